@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// The program's text is bytes in the system's code page: the locale's
+// character set, with plain ASCII (the C locale) taken as UTF-8, which is what
+// the window system and the web engine speak.
+const std::string& SystemCodePage();
+
+// Code page to UTF-16. A sequence that is not valid in the code page becomes
+// U+FFFD; an empty text gives an empty string.
+std::u16string AnsiToWide(std::string_view text, const std::string& codePage = SystemCodePage());
+
+// UTF-16 to the code page; what the code page cannot represent (and a lone
+// surrogate) becomes the code page's default character '?'.
+std::string WideToAnsi(std::u16string_view text, const std::string& codePage = SystemCodePage());
+
+// The same two conversions with UTF-8 on the other side, for the window
+// system: invalid input becomes U+FFFD, never a warning or a lost character.
+std::string AnsiToUtf8(std::string_view text, const std::string& codePage = SystemCodePage());
+std::string Utf8ToAnsi(std::string_view text, const std::string& codePage = SystemCodePage());
+
+// Between UTF-16 and UTF-8; lone surrogates and invalid UTF-8 become U+FFFD.
+std::string WideToUtf8(std::u16string_view text);
+std::u16string Utf8ToWide(std::string_view text);
+
+}  // namespace core
