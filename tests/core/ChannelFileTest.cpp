@@ -109,7 +109,7 @@ TEST_F(ChannelFileTest, BareLineFeedsAndAMissingLastLineEndReadTheSame)
 TEST_F(ChannelFileTest, CountAbove100GrowsTheTableOnlyAsFarAsLinesExist)
 {
     std::vector<std::string> lines = {"102"};
-    for (int i = 0; i < 102; ++i) lines.push_back("u" + std::to_string(i));
+    for (int i = 0; i < 102; ++i) lines.push_back(std::string("u").append(std::to_string(i)));
     Read(Lines(lines));
     ASSERT_EQ(table.Count(), 102);
     EXPECT_EQ(table.items[101], "u101");

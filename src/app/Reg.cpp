@@ -1,0 +1,47 @@
+#include "app/Reg.h"
+
+#include "core/CodePage.h"
+#include "core/RegistEntry.h"
+#include "forms/Exceptions.h"
+#include "forms/MessageBox.h"
+
+std::int32_t RegistChannel = 0;
+std::int32_t RegistOK = 0;
+TRegist* Regist = nullptr;
+
+namespace {
+
+const forms::TFormDesign kDesign{"登録", {414, 115, 248, 139}, true, 240, 105};
+
+}  // namespace
+
+TRegist::TRegist(forms::TApplication* Owner) : forms::TForm(Owner, kDesign)
+{
+    Button1.OnClick = [this](TObject* sender) { Button1Click(sender); };
+    Button2.OnClick = [this](TObject* sender) { Button2Click(sender); };
+}
+
+TRegist::~TRegist()
+{
+    if (Regist == this) Regist = nullptr;
+}
+
+void TRegist::Button2Click(TObject*)
+{
+    const core::RegistEntry entry = core::CheckRegistEntry(Edit1.Text());
+    switch (entry.result) {
+    case core::TRegistEntryResult::reEmpty:
+    case core::TRegistEntryResult::reOutOfRange:
+        forms::ShowMessage("0-99の数字を入力してください");
+        return;
+    case core::TRegistEntryResult::reNotInteger:
+        throw forms::EConvertError("'" + core::AnsiToUtf8(Edit1.Text()) + "' は整数ではありません");
+    case core::TRegistEntryResult::reAccepted:
+        RegistChannel = entry.value;
+        RegistOK = 1;
+        Close();
+        return;
+    }
+}
+
+void TRegist::Button1Click(TObject*) { Close(); }

@@ -1,0 +1,179 @@
+#include "app/WebBrowser.h"
+
+#include "app/Reg.h"
+#include "browser/WebKitPane.h"
+#include "core/ChannelFile.h"
+#include "core/CodePage.h"
+#include "core/Placement.h"
+#include "forms/Application.h"
+#include "forms/Style.h"
+
+const std::string DefaultURL = "about:blank";
+browser::BrowserPaneFactory CreateBrowserPane = browser::WebKitPaneFactory();
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const forms::TFormDesign kDesign{"Korvane", {305, 250, 939, 707}};
+
+// Binds a handler of the form to a control's event.
+template <class... Args>
+auto Handler(TForm1* form, void (TForm1::*method)(Args...))
+{
+    return [form, method](Args... args) { (form->*method)(args...); };
+}
+
+}  // namespace
+
+TForm1::TForm1(forms::TApplication* Owner)
+    : forms::TForm(Owner, kDesign), CppWebBrowser1(CreateBrowserPane(Client(), {88, 96, 777, 545}, 0))
+{
+    // The rest of the design: fonts, the display's behaviour, docking, events.
+    forms::SetFontHeight(Edit2.Widget(), 21);
+    forms::SetFontHeight(Label1.Widget(), 16);
+    Edit2.SetReadOnly(true);
+    DockBottom(StatusBar1);
+
+    OnResize = Handler(this, &TForm1::FormResize);
+    OnClose = Handler(this, &TForm1::FormClose);
+    CppWebBrowser1->OnDownloadComplete = Handler(this, &TForm1::CppWebBrowser1DownloadComplete);
+    Button1.OnClick = Handler(this, &TForm1::Button1Click);
+    Button2.OnClick = Handler(this, &TForm1::Button2Click);
+    Button3.OnClick = Handler(this, &TForm1::Button3Click);
+    Button4.OnClick = Handler(this, &TForm1::Button4Click);
+    Button5.OnClick = Handler(this, &TForm1::Button5Click);
+    Button6.OnClick = Handler(this, &TForm1::Button6Click);
+    Button7.OnClick = Handler(this, &TForm1::Button7Click);
+    Button8.OnClick = Handler(this, &TForm1::Button8Click);
+    Button9.OnClick = Handler(this, &TForm1::Button9Click);
+    Button10.OnClick = Handler(this, &TForm1::Button10Click);
+    Button11.OnClick = Handler(this, &TForm1::Button11Click);
+    Button12.OnClick = Handler(this, &TForm1::Button12Click);
+    Button13.OnClick = Handler(this, &TForm1::Button13Click);
+    Button14.OnClick = Handler(this, &TForm1::Button14Click);
+    Button15.OnClick = Handler(this, &TForm1::Button15Click);
+    Button16.OnClick = Handler(this, &TForm1::Button16Click);
+    Button17.OnClick = Handler(this, &TForm1::Button17Click);
+    Button18.OnClick = Handler(this, &TForm1::Button18Click);
+    Button19.OnClick = Handler(this, &TForm1::Button19Click);
+    Button20.OnClick = Handler(this, &TForm1::Button20Click);
+    Button21.OnClick = Handler(this, &TForm1::Button21Click);
+    Button22.OnClick = Handler(this, &TForm1::Button22Click);
+    Button23.OnClick = Handler(this, &TForm1::Button23Click);
+    Button24.OnClick = Handler(this, &TForm1::Button24Click);
+    Button25.OnClick = Handler(this, &TForm1::Button25Click);
+    UpDown1.OnClick = Handler(this, &TForm1::UpDown1Click);
+    Edit2.OnChange = Handler(this, &TForm1::Edit2Change);
+
+    core::ReadPlacementFile(*Form1);
+    core::ReadChannelFile(Form1->ListBox1.Items, DefaultURL);
+    NavigateToAddress(true);
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::FormResize(TObject*)
+{
+    const int width = Form1->ClientWidth();
+    const int height = Form1->ClientHeight();
+    CppWebBrowser1->SetBounds(88, 96, width - 88, height - 128);
+    Edit1.SetWidth(width - 138);
+}
+
+void TForm1::FormClose(TObject*, forms::TCloseAction&)
+{
+    // Each file is saved on its own: a failure is shown, and the close goes on.
+    try {
+        core::WriteChannelFile(Form1->ListBox1.Items);
+    } catch (const std::exception& error) {
+        forms::Application->ShowException(error);
+    }
+    try {
+        core::WritePlacementFile(*Form1);
+    } catch (const std::exception& error) {
+        forms::Application->ShowException(error);
+    }
+}
+
+void TForm1::NavigateToAddress(bool checkEmpty)
+{
+    const std::u16string address = core::AnsiToWide(Edit1.Text());
+    if (checkEmpty && address.empty()) return;
+    CppWebBrowser1->Navigate(address);
+}
+
+void TForm1::CopyLocationToAddress()
+{
+    Edit1.SetText(core::WideToAnsi(CppWebBrowser1->LocationURL()));
+}
+
+void TForm1::Button5Click(TObject*) { NavigateToAddress(false); }
+void TForm1::Button1Click(TObject*) { CppWebBrowser1->GoBack(); }
+void TForm1::Button2Click(TObject*) { CppWebBrowser1->GoForward(); }
+void TForm1::Button3Click(TObject*) { CppWebBrowser1->Refresh(); }
+void TForm1::CppWebBrowser1DownloadComplete(TObject*) { CopyLocationToAddress(); }
+
+// The keypad: each key replaces one digit of the channel number.
+void TForm1::Button6Click(TObject*) { PressKeypadKey(core::UnitsKey(1)); }
+void TForm1::Button7Click(TObject*) { PressKeypadKey(core::UnitsKey(2)); }
+void TForm1::Button8Click(TObject*) { PressKeypadKey(core::UnitsKey(3)); }
+void TForm1::Button9Click(TObject*) { PressKeypadKey(core::UnitsKey(4)); }
+void TForm1::Button10Click(TObject*) { PressKeypadKey(core::UnitsKey(5)); }
+void TForm1::Button11Click(TObject*) { PressKeypadKey(core::UnitsKey(6)); }
+void TForm1::Button15Click(TObject*) { PressKeypadKey(core::UnitsKey(7)); }
+void TForm1::Button16Click(TObject*) { PressKeypadKey(core::UnitsKey(8)); }
+void TForm1::Button17Click(TObject*) { PressKeypadKey(core::UnitsKey(9)); }
+void TForm1::Button12Click(TObject*) { PressKeypadKey(core::UnitsKey(0)); }
+void TForm1::Button25Click(TObject*) { PressKeypadKey(core::TensKey(0)); }
+void TForm1::Button13Click(TObject*) { PressKeypadKey(core::TensKey(10)); }
+void TForm1::Button14Click(TObject*) { PressKeypadKey(core::TensKey(20)); }
+void TForm1::Button18Click(TObject*) { PressKeypadKey(core::TensKey(30)); }
+void TForm1::Button19Click(TObject*) { PressKeypadKey(core::TensKey(40)); }
+void TForm1::Button20Click(TObject*) { PressKeypadKey(core::TensKey(50)); }
+void TForm1::Button21Click(TObject*) { PressKeypadKey(core::TensKey(60)); }
+void TForm1::Button22Click(TObject*) { PressKeypadKey(core::TensKey(70)); }
+void TForm1::Button23Click(TObject*) { PressKeypadKey(core::TensKey(80)); }
+void TForm1::Button24Click(TObject*) { PressKeypadKey(core::TensKey(90)); }
+
+void TForm1::PressKeypadKey(core::KeypadKey key)
+{
+    const int channel = core::ApplyKeypadKey(UpDown1.Position(), key);
+    UpDown1.SetPosition(channel);
+    Edit2.SetText(core::ChannelDisplayText(channel));  // a new number loads the channel
+    // An unchanged number loaded nothing: the box goes back to the channel's entry.
+    Edit1.SetText(ListBox1.Items.Get(UpDown1.Position()));
+}
+
+void TForm1::Edit2Change(TObject*)
+{
+    const int channel = UpDown1.Position();
+    Edit2.SetText(core::ChannelDisplayText(channel));
+    Edit1.SetText(ListBox1.Items.Get(channel));
+    NavigateToAddress(false);
+}
+
+void TForm1::UpDown1Click(TObject*, forms::TUDBtnType)
+{
+    const int channel = UpDown1.Position();
+    Edit2.SetText(core::ChannelDisplayText(channel));  // loads the channel
+    Edit1.SetText(ListBox1.Items.Get(channel));
+    NavigateToAddress(true);
+}
+
+void TForm1::Button4Click(TObject*)
+{
+    Regist->ShowModal();
+    // Take the accepted number before anything here can fail, so it is never
+    // applied by a later command whose dialog was cancelled.
+    if (RegistOK != 1) return;
+    const int channel = RegistChannel;
+    RegistOK = 0;
+
+    CopyLocationToAddress();
+    ListBox1.Items.Put(channel, Edit1.Text());
+    UpDown1.SetPosition(channel);
+    Edit2.SetText(core::ChannelDisplayText(channel));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "forms/TControl.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace browser {
+
+// The browser pane: what the program asks of a web browser component.
+class BrowserPane : public forms::TControl {
+public:
+    using forms::TControl::TControl;
+
+    // Loads the address; an empty string stands for a null address.
+    virtual void Navigate(const std::u16string& url) = 0;
+    virtual void GoBack() = 0;
+    virtual void GoForward() = 0;
+    virtual void Refresh() = 0;
+    // The address of the page on show. Throws forms::EOleError on failure.
+    virtual std::u16string LocationURL() = 0;
+
+    // Raised after a navigation, history step or refresh has ended.
+    forms::TNotifyEvent OnDownloadComplete;
+};
+
+using BrowserPaneFactory = std::function<std::unique_ptr<BrowserPane>(
+    forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder)>;
+
+}  // namespace browser

@@ -1,0 +1,140 @@
+#include "browser/WebKitPane.h"
+
+#include "core/AddressFixup.h"
+#include "core/CodePage.h"
+#include "forms/Dispatch.h"
+
+#include <glibmm/wrap.h>
+
+namespace browser {
+namespace {
+
+std::string UserFolder(const gchar* base)
+{
+    std::unique_ptr<gchar, decltype(&g_free)> path(g_build_filename(base, "korvane", nullptr), &g_free);
+    return path.get();
+}
+
+WebKitWebContext* SharedContext()
+{
+    static WebKitWebContext* const context = [] {
+        const std::string data = UserFolder(g_get_user_data_dir());
+        const std::string cache = UserFolder(g_get_user_cache_dir());
+        WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+            "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+        g_mkdir_with_parents(data.c_str(), 0700);
+        const std::string cookies = data + "/cookies.sqlite";
+        webkit_cookie_manager_set_persistent_storage(
+            webkit_website_data_manager_get_cookie_manager(manager), cookies.c_str(),
+            WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+        WebKitWebContext* created = webkit_web_context_new_with_website_data_manager(manager);
+        g_object_unref(manager);
+        // Must precede the first web process.
+        webkit_web_context_set_sandbox_enabled(created, TRUE);
+        return created;
+    }();
+    return context;
+}
+
+}  // namespace
+
+WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder)
+    : BrowserPane(parent, bounds, tabOrder),
+      view_(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), nullptr)))
+{
+    widget_.reset(Glib::wrap(GTK_WIDGET(view_)));
+    g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
+    g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
+    g_signal_connect(view_, "notify::uri", G_CALLBACK(OnUriChanged), this);
+    g_signal_connect(view_, "create", G_CALLBACK(OnCreate), this);
+    Attach();
+}
+
+WebKitPane::~WebKitPane() { g_signal_handlers_disconnect_by_data(view_, this); }
+
+void WebKitPane::Navigate(const std::u16string& url)
+{
+    const std::string address = core::FixUpAddress(core::WideToUtf8(url));
+    if (address.empty()) return;
+    webkit_web_view_load_uri(view_, address.c_str());
+}
+
+void WebKitPane::GoBack() { webkit_web_view_go_back(view_); }
+void WebKitPane::GoForward() { webkit_web_view_go_forward(view_); }
+void WebKitPane::Refresh() { webkit_web_view_reload(view_); }
+
+std::u16string WebKitPane::LocationURL()
+{
+    if (!failedUri_.empty()) return core::Utf8ToWide(failedUri_);
+    const gchar* uri = webkit_web_view_get_uri(view_);
+    return uri ? core::Utf8ToWide(uri) : std::u16string();
+}
+
+void WebKitPane::RaiseDownloadComplete()
+{
+    forms::Dispatch([this] {
+        if (OnDownloadComplete) OnDownloadComplete(this);
+    });
+}
+
+void WebKitPane::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self)
+{
+    auto* pane = static_cast<WebKitPane*>(self);
+    switch (event) {
+    case WEBKIT_LOAD_STARTED:
+        pane->loading_ = true;
+        pane->superseded_ = false;
+        pane->failedUri_.clear();
+        break;
+    case WEBKIT_LOAD_FINISHED:
+        pane->loading_ = false;
+        // A load cut short by a newer one ends with no page of its own; the
+        // newer load reports when it is done.
+        if (pane->superseded_) {
+            pane->superseded_ = false;
+            return;
+        }
+        pane->RaiseDownloadComplete();
+        break;
+    default:
+        break;
+    }
+}
+
+gboolean WebKitPane::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                                  gpointer self)
+{
+    auto* pane = static_cast<WebKitPane*>(self);
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+        pane->superseded_ = true;
+        return TRUE;
+    }
+    pane->failedUri_ = uri ? uri : "";
+    return FALSE;  // the engine shows its error page
+}
+
+void WebKitPane::OnUriChanged(WebKitWebView*, GParamSpec*, gpointer self)
+{
+    // Outside a load a new address is a same-document navigation (a fragment
+    // or the history API); the address box follows it too.
+    auto* pane = static_cast<WebKitPane*>(self);
+    if (!pane->loading_ && !webkit_web_view_is_loading(pane->view_)) pane->RaiseDownloadComplete();
+}
+
+GtkWidget* WebKitPane::OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer)
+{
+    // One window: a link meant for a new one opens here.
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    if (const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr)
+        webkit_web_view_load_uri(view, uri);
+    return nullptr;
+}
+
+BrowserPaneFactory WebKitPaneFactory()
+{
+    return [](forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder) {
+        return std::make_unique<WebKitPane>(parent, bounds, tabOrder);
+    };
+}
+
+}  // namespace browser

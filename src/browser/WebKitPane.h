@@ -1,0 +1,46 @@
+#pragma once
+
+#include "browser/BrowserPane.h"
+
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+
+namespace browser {
+
+// The pane on WebKitGTK. All panes share one web context whose website data
+// (cookies included) lives under the user's data and cache folders, in
+// "korvane", with the web content sandboxed.
+class WebKitPane : public BrowserPane {
+public:
+    WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder);
+    ~WebKitPane() override;
+    Gtk::Widget& Widget() override { return *widget_; }
+
+    void Navigate(const std::u16string& url) override;
+    void GoBack() override;
+    void GoForward() override;
+    void Refresh() override;
+    std::u16string LocationURL() override;
+
+    WebKitWebView* View() const { return view_; }
+
+private:
+    static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+    static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                                 gpointer self);
+    static void OnUriChanged(WebKitWebView*, GParamSpec*, gpointer self);
+    static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
+    void RaiseDownloadComplete();
+
+    WebKitWebView* view_;
+    std::unique_ptr<Gtk::Widget> widget_;
+    bool loading_ = false;
+    bool superseded_ = false;
+    std::string failedUri_;
+};
+
+BrowserPaneFactory WebKitPaneFactory();
+
+}  // namespace browser

@@ -1,0 +1,105 @@
+#include "forms/Application.h"
+
+#include "forms/Dispatch.h"
+#include "forms/Exceptions.h"
+#include "forms/MessageBox.h"
+#include "forms/Style.h"
+#include "forms/TForm.h"
+
+#include <glib-unix.h>
+#include <gtkmm/main.h>
+
+#include <csignal>
+
+namespace forms {
+namespace {
+
+TApplication theApplication;
+
+gboolean CloseMainFormOnSignal(gpointer) noexcept
+{
+    Dispatch([] {
+        if (TForm* form = Application->MainForm()) form->Close();
+        else Application->Terminate();
+    });
+    return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+
+TApplication* Application = &theApplication;
+
+TApplication::~TApplication() { DestroyForms(); }
+
+std::string TitleFromProgramPath(const std::string& path)
+{
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    if (const auto dot = name.find_last_of('.'); dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    for (std::size_t i = 0; i < name.size(); ++i)
+        name[i] = i == 0 ? g_ascii_toupper(name[i]) : g_ascii_tolower(name[i]);
+    return name;
+}
+
+void TApplication::Initialize(int& argc, char**& argv)
+{
+    if (argc > 0 && argv[0]) title_ = TitleFromProgramPath(argv[0]);
+    if (!gtk_init_check(&argc, &argv))
+        throw Exception("ディスプレイを開けません (DISPLAY が設定されていないか、X サーバーに接続できません)");
+    Gtk::Main::init_gtkmm_internals();
+    displayOpen_ = true;
+    terminated_ = false;
+    InstallStyle();
+}
+
+void TApplication::AdoptForm(TForm* form) { forms_.emplace_back(form); }
+
+void TApplication::Run()
+{
+    TForm* main = MainForm();
+    if (!main) return;
+    const guint sources[] = {
+        g_unix_signal_add(SIGTERM, CloseMainFormOnSignal, nullptr),
+        g_unix_signal_add(SIGHUP, CloseMainFormOnSignal, nullptr),
+        g_unix_signal_add(SIGINT, CloseMainFormOnSignal, nullptr),
+    };
+    main->Show();
+    while (!terminated_) g_main_context_iteration(nullptr, TRUE);
+    for (const guint source : sources) g_source_remove(source);
+}
+
+void TApplication::Terminate()
+{
+    terminated_ = true;
+    g_main_context_wakeup(nullptr);
+}
+
+void TApplication::ShowException(const std::exception& error) const
+{
+    std::string message = error.what();
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
+    CurrentMessagePresenter().ShowError(title_, message);
+}
+
+void TApplication::DestroyForms()
+{
+    while (!forms_.empty()) forms_.pop_back();
+    terminated_ = false;
+}
+
+void Dispatch(const std::function<void()>& handler) noexcept
+{
+    try {
+        try {
+            handler();
+        } catch (const std::exception& error) {
+            Application->ShowException(error);
+        } catch (...) {
+            Application->ShowException(Exception("不明なエラーが発生しました"));
+        }
+    } catch (...) {
+        // Showing the error failed too; nothing may cross into the C caller.
+    }
+}
+
+}  // namespace forms

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace forms {
+
+class TForm;
+
+// The application object: initialises the window system, creates the forms
+// (the first becomes the main form), runs the message loop and shows errors.
+class TApplication {
+public:
+    TApplication() = default;
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+    ~TApplication();
+
+    // Opens the display and loads the program's look. The title is the
+    // program file's name without folder and extension, capitalised.
+    // Throws forms::Exception when there is no display.
+    void Initialize(int& argc, char**& argv);
+    bool DisplayOpen() const { return displayOpen_; }
+
+    // Allocates the form, stores it in `reference`, then constructs it, so
+    // that the constructor can already reach the form through its global.
+    // On failure `reference` is reset to null and the error passes on.
+    template <class T>
+    void CreateForm(T*& reference)
+    {
+        void* memory = ::operator new(sizeof(T));
+        reference = static_cast<T*>(memory);
+        try {
+            new (memory) T(this);
+        } catch (...) {
+            reference = nullptr;
+            ::operator delete(memory);
+            throw;
+        }
+        AdoptForm(reference);
+    }
+
+    // Shows the main form and handles events until Terminate. SIGTERM, SIGHUP
+    // and SIGINT close the main form the normal way, so its close handler
+    // saves what it must.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
+    const std::string& Title() const { return title_; }
+    void SetTitle(std::string title) { title_ = std::move(title); }
+
+    // The standard error box: the error icon, one OK button, the title as
+    // caption, and the message with a full stop appended when its last
+    // character sorts after ".".
+    void ShowException(const std::exception& error) const;
+
+    // Destroys the forms, newest first; the application can then create new ones.
+    void DestroyForms();
+
+private:
+    void AdoptForm(TForm* form);
+
+    std::vector<std::unique_ptr<TForm>> forms_;
+    std::string title_ = "Korvane";
+    bool displayOpen_ = false;
+    bool terminated_ = false;
+};
+
+extern TApplication* Application;
+
+// "korvane" and "/usr/bin/KORVANE.bin" both give "Korvane".
+std::string TitleFromProgramPath(const std::string& path);
+
+}  // namespace forms

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "forms/TControl.h"
+
+#include <gtkmm/button.h>
+
+#include <string>
+
+namespace forms {
+
+class TButton : public TControl {
+public:
+    TButton(PixelFixed& parent, const TBounds& bounds, const std::string& caption, int tabOrder);
+    Gtk::Widget& Widget() override { return button_; }
+    std::string Caption() const { return button_.get_label(); }
+
+    // What a person's click does: the OnClick handler through the dispatch point.
+    void Click() { button_.clicked(); }
+    TNotifyEvent OnClick;
+
+private:
+    Gtk::Button button_;
+};
+
+}  // namespace forms

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "forms/PixelFixed.h"
+#include "forms/TObject.h"
+
+namespace forms {
+
+// A control at pixel bounds in its parent's client area.
+class TControl : public TObject {
+public:
+    TControl(PixelFixed& parent, const TBounds& bounds, int tabOrder = -1);
+    TControl(const TControl&) = delete;
+    TControl& operator=(const TControl&) = delete;
+
+    // The widget that stands for this control. A derived class calls Attach
+    // once that widget exists; the widget leaves its parent when destroyed.
+    virtual Gtk::Widget& Widget() = 0;
+
+    const TBounds& Bounds() const { return bounds_; }
+    virtual void SetBounds(int left, int top, int width, int height);
+    void SetWidth(int width) { SetBounds(bounds_.Left, bounds_.Top, width, bounds_.Height); }
+    int TabOrder() const { return tabOrder_; }
+    bool Visible() const;
+    void SetVisible(bool visible);
+
+protected:
+    void Attach();
+
+private:
+    PixelFixed& parent_;
+    TBounds bounds_;
+    int tabOrder_;
+    Gtk::Widget* attached_ = nullptr;
+};
+
+}  // namespace forms

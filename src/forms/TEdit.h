@@ -1,0 +1,38 @@
+#pragma once
+
+#include "forms/TControl.h"
+
+#include <gtkmm/entry.h>
+
+#include <string>
+
+namespace forms {
+
+// A single-line edit. Its text is bytes in the system's code page, kept
+// exactly as written; the window shows it as UTF-8 with invalid sequences
+// replaced.
+class TEdit : public TControl {
+public:
+    TEdit(PixelFixed& parent, const TBounds& bounds, const std::string& text, int tabOrder);
+    Gtk::Widget& Widget() override { return entry_; }
+
+    const std::string& Text() const { return text_; }
+    // Writing an equal text does nothing. A different text is stored and
+    // OnChange runs at once, inside this call; its errors reach the caller.
+    void SetText(const std::string& text);
+    void SetReadOnly(bool readOnly) { entry_.set_editable(!readOnly); }
+
+    // Raised by SetText and by the user's typing.
+    TNotifyEvent OnChange;
+
+    // What the user's typing does (for tests): replaces the shown text.
+    void Type(const std::string& utf8) { entry_.set_text(utf8); }
+    std::string ShownText() const { return entry_.get_text(); }
+
+private:
+    Gtk::Entry entry_;
+    std::string text_;
+    sigc::connection changed_;
+};
+
+}  // namespace forms

@@ -1,0 +1,210 @@
+#include "forms/TForm.h"
+
+#include "forms/Application.h"
+#include "forms/Dispatch.h"
+#include "forms/TStatusBar.h"
+
+#include <gdkmm/display.h>
+#include <gdkmm/monitor.h>
+
+#include <algorithm>
+
+namespace forms {
+namespace {
+
+constexpr auto kStaleConfigureWindow = std::chrono::milliseconds(1000);
+
+}  // namespace
+
+TForm::TForm(TApplication*, const TFormDesign& design)
+    : design_(design.Bounds),
+      autoSize_(design.AutoSize),
+      left_(design.Bounds.Left),
+      top_(design.Bounds.Top),
+      width_(design.AutoSize ? design.ClientWidth : design.Bounds.Width),
+      height_(design.AutoSize ? design.ClientHeight : design.Bounds.Height)
+{
+    window_.set_title(design.Caption);
+    window_.set_gravity(Gdk::GRAVITY_NORTH_WEST);
+    window_.add(client_);
+    client_.show();
+    window_.move(left_, top_);
+    ApplyNativeSize();
+    window_.signal_configure_event().connect(
+        [this](GdkEventConfigure* event) {
+            Dispatch([&] { OnConfigure(event); });
+            return false;
+        },
+        false);
+    window_.signal_map_event().connect(
+        [this](GdkEventAny*) {
+            Dispatch([this] { LearnFrameExtents(); });
+            return false;
+        },
+        false);
+    window_.signal_delete_event().connect([this](GdkEventAny*) {
+        Dispatch([this] { Close(); });
+        return true;
+    });
+}
+
+TForm::~TForm() = default;
+
+void TForm::DockBottom(TStatusBar& bar)
+{
+    bottomDocked_.push_back(&bar);
+    bar.Dock(ClientWidth(), ClientHeight());
+}
+
+void TForm::SetLeft(int value)
+{
+    left_ = value;
+    window_.move(left_, top_);
+}
+
+void TForm::SetTop(int value)
+{
+    top_ = value;
+    window_.move(left_, top_);
+}
+
+void TForm::SetWidth(int value)
+{
+    if (value == width_) return;
+    width_ = value;
+    ApplyNativeSize();
+    SizeChanged();
+}
+
+void TForm::SetHeight(int value)
+{
+    if (value == height_) return;
+    height_ = value;
+    ApplyNativeSize();
+    SizeChanged();
+}
+
+void TForm::ApplyNativeSize()
+{
+    const int width = std::max(1, ClientWidth());
+    const int height = std::max(1, ClientHeight());
+    requested_ = {width, height};
+    requestedAt_ = std::chrono::steady_clock::now();
+    window_.resize(width, height);
+}
+
+void TForm::SizeChanged()
+{
+    for (TStatusBar* bar : bottomDocked_) bar->Dock(ClientWidth(), ClientHeight());
+    if (OnResize) OnResize(this);
+}
+
+void TForm::LearnFrameExtents()
+{
+    auto gdk = window_.get_window();
+    if (!gdk) return;
+    Gdk::Rectangle frame;
+    gdk->get_frame_extents(frame);
+    const int frameWidth = std::max(0, frame.get_width() - gdk->get_width());
+    const int frameHeight = std::max(0, frame.get_height() - gdk->get_height());
+    if (frameWidth == frameWidth_ && frameHeight == frameHeight_) return;
+    if (autoSize_) {
+        // The client area keeps its size; the frame grows around it.
+        width_ += frameWidth - frameWidth_;
+        height_ += frameHeight - frameHeight_;
+        frameWidth_ = frameWidth;
+        frameHeight_ = frameHeight;
+        return;
+    }
+    // The outer size stays what the program set; the client area gives way.
+    frameWidth_ = frameWidth;
+    frameHeight_ = frameHeight;
+    ApplyNativeSize();
+    SizeChanged();
+}
+
+void TForm::OnConfigure(GdkEventConfigure* event)
+{
+    if (!window_.get_mapped()) return;
+    LearnFrameExtents();
+    int x = 0, y = 0;
+    window_.get_position(x, y);
+    left_ = x;
+    top_ = y;
+
+    if (requested_) {
+        const bool matches = requested_->first == event->width && requested_->second == event->height;
+        if (!matches && std::chrono::steady_clock::now() - requestedAt_ < kStaleConfigureWindow) return;
+        requested_.reset();
+    }
+    const int width = event->width + frameWidth_;
+    const int height = event->height + frameHeight_;
+    if (width == width_ && height == height_) return;
+    width_ = width;
+    height_ = height;
+    SizeChanged();
+}
+
+bool TForm::OnScreen() const
+{
+    auto display = Gdk::Display::get_default();
+    if (!display) return true;
+    const Gdk::Rectangle rect(left_, top_, std::max(1, width_), std::max(1, height_));
+    for (int i = 0; i < display->get_n_monitors(); ++i) {
+        Gdk::Rectangle monitor;
+        display->get_monitor(i)->get_geometry(monitor);
+        bool intersects = false;
+        monitor.intersect(rect, intersects);
+        if (intersects) return true;
+    }
+    return false;
+}
+
+void TForm::Show()
+{
+    if (!window_.get_visible() && !OnScreen()) {
+        left_ = design_.Left;
+        top_ = design_.Top;
+    }
+    window_.move(left_, top_);
+    window_.show();
+    // Showing a window for the first time notifies its size once, as the
+    // window system does when the window first appears.
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        SizeChanged();
+    }
+}
+
+void TForm::Close()
+{
+    if (modal_) {
+        modalResult_ = mrCancel;
+        return;
+    }
+    TCloseAction action = TCloseAction::caHide;
+    if (OnClose) OnClose(this, action);
+    if (action == TCloseAction::caNone) return;
+    window_.hide();
+    if (Application->MainForm() == this) Application->Terminate();
+}
+
+int TForm::ShowModal()
+{
+    TForm* main = Application->MainForm();
+    if (main && main != this) window_.set_transient_for(main->Window());
+    window_.set_modal(true);
+    modalResult_ = mrNone;
+    modal_ = true;
+    const bool first = !shownBefore_;
+    Show();
+    if (first) window_.child_focus(Gtk::DIR_TAB_FORWARD);
+    window_.present();
+    while (modalResult_ == mrNone && !Application->Terminated()) g_main_context_iteration(nullptr, TRUE);
+    modal_ = false;
+    window_.hide();
+    window_.set_modal(false);
+    return modalResult_;
+}
+
+}  // namespace forms

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/Placement.h"
+#include "forms/PixelFixed.h"
+#include "forms/TObject.h"
+
+#include <gtkmm/window.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace forms {
+
+class TApplication;
+class TStatusBar;
+
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+
+inline constexpr int mrNone = 0;
+inline constexpr int mrCancel = 2;
+
+struct TFormDesign {
+    std::string Caption;
+    TBounds Bounds;           // outer bounds, frame included
+    bool AutoSize = false;    // keep the client area at ClientWidth x ClientHeight
+    int ClientWidth = 0;
+    int ClientHeight = 0;
+};
+
+// A top-level window whose Left, Top, Width and Height are the outer frame,
+// kept as the form's own state: writes apply to the native window (with the
+// frame extents the window manager reports once mapped), and a Width or
+// Height write that changes the size runs OnResize before it returns, also
+// while the window is hidden.
+class TForm : public TObject, public core::PlacementTarget {
+public:
+    TForm(TApplication* owner, const TFormDesign& design);
+    ~TForm() override;
+
+    int GetLeft() const override { return left_; }
+    int GetTop() const override { return top_; }
+    int GetWidth() const override { return width_; }
+    int GetHeight() const override { return height_; }
+    void SetLeft(int value) override;
+    void SetTop(int value) override;
+    void SetWidth(int value) override;
+    void SetHeight(int value) override;
+    int ClientWidth() const { return width_ - frameWidth_; }
+    int ClientHeight() const { return height_ - frameHeight_; }
+
+    void Show();
+    bool Visible() const { return window_.get_visible(); }
+    // Runs the close handler, then hides the form; closing the main form ends
+    // the application. On a form showing modally it only sets the cancel result.
+    void Close();
+    // Shows the form and handles events until its modal result is set; the
+    // other windows take no input meanwhile.
+    int ShowModal();
+    int ModalResult() const { return modalResult_; }
+    void SetModalResult(int result) { modalResult_ = result; }
+
+    TNotifyEvent OnResize;
+    TCloseEvent OnClose;
+
+    Gtk::Window& Window() { return window_; }
+    PixelFixed& Client() { return client_; }
+    void DockBottom(TStatusBar& bar);
+
+private:
+    void ApplyNativeSize();
+    void SizeChanged();
+    void OnConfigure(GdkEventConfigure* event);
+    void LearnFrameExtents();
+    bool OnScreen() const;
+
+    Gtk::Window window_;
+    PixelFixed client_;
+    TBounds design_;
+    bool autoSize_;
+    int left_, top_, width_, height_;
+    int frameWidth_ = 0, frameHeight_ = 0;
+    int modalResult_ = mrNone;
+    bool modal_ = false;
+    bool shownBefore_ = false;
+    std::vector<TStatusBar*> bottomDocked_;
+    // A native size asked for and not yet confirmed: configure events that
+    // report an older size meanwhile are stale.
+    std::optional<std::pair<int, int>> requested_;
+    std::chrono::steady_clock::time_point requestedAt_;
+};
+
+}  // namespace forms

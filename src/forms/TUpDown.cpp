@@ -1,0 +1,124 @@
+#include "forms/TUpDown.h"
+
+#include "forms/Dispatch.h"
+
+#include <glibmm/main.h>
+
+#include <algorithm>
+
+namespace forms {
+namespace {
+
+constexpr unsigned kFirstRepeatMs = 400;
+constexpr unsigned kRepeatMs = 80;
+
+}  // namespace
+
+TUpDown::TUpDown(PixelFixed& parent, const TBounds& bounds, int min, int max, int tabOrder)
+    : TControl(parent, bounds, tabOrder), min_(min), max_(max), position_(static_cast<std::int16_t>(min))
+{
+    area_.get_style_context()->add_class("korvane-updown");
+    area_.set_can_focus(true);
+    area_.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::KEY_PRESS_MASK);
+    area_.signal_draw().connect(sigc::mem_fun(*this, &TUpDown::OnDraw));
+    area_.signal_button_press_event().connect(sigc::mem_fun(*this, &TUpDown::OnPress));
+    area_.signal_button_release_event().connect(sigc::mem_fun(*this, &TUpDown::OnRelease));
+    area_.signal_key_press_event().connect(sigc::mem_fun(*this, &TUpDown::OnKey));
+    Attach();
+}
+
+void TUpDown::SetPosition(int position)
+{
+    position_ = static_cast<std::int16_t>(std::clamp(position, min_, max_));
+}
+
+void TUpDown::Step(TUDBtnType button)
+{
+    const int next = position_ + (button == TUDBtnType::btNext ? 1 : -1);
+    if (next < min_ || next > max_) return;
+    position_ = static_cast<std::int16_t>(next);
+    Dispatch([&] {
+        if (OnClick) OnClick(this, button);
+    });
+}
+
+bool TUpDown::OnPress(GdkEventButton* event)
+{
+    if (event->button != 1 || event->type != GDK_BUTTON_PRESS) return true;
+    area_.grab_focus();
+    held_ = event->y < area_.get_allocated_height() / 2.0 ? TUDBtnType::btNext : TUDBtnType::btPrev;
+    pressed_ = true;
+    area_.queue_draw();
+    Step(held_);
+    StopRepeat();
+    repeat_ = Glib::signal_timeout().connect(
+        [this] {
+            Repeat();
+            repeat_ = Glib::signal_timeout().connect(sigc::mem_fun(*this, &TUpDown::Repeat), kRepeatMs);
+            return false;  // the steady repeat takes over
+        },
+        kFirstRepeatMs);
+    return true;
+}
+
+bool TUpDown::Repeat()
+{
+    Step(held_);
+    return true;
+}
+
+void TUpDown::StopRepeat()
+{
+    repeat_.disconnect();
+}
+
+bool TUpDown::OnRelease(GdkEventButton*)
+{
+    StopRepeat();
+    pressed_ = false;
+    area_.queue_draw();
+    return true;
+}
+
+bool TUpDown::OnKey(GdkEventKey* event)
+{
+    if (event->keyval == GDK_KEY_Up) Step(TUDBtnType::btNext);
+    else if (event->keyval == GDK_KEY_Down) Step(TUDBtnType::btPrev);
+    else return false;
+    return true;
+}
+
+bool TUpDown::OnDraw(const Cairo::RefPtr<Cairo::Context>& cr)
+{
+    const double width = area_.get_allocated_width();
+    const double height = area_.get_allocated_height();
+    auto style = area_.get_style_context();
+    style->render_background(cr, 0, 0, width, height);
+    style->render_frame(cr, 0, 0, width, height);
+    const double half = height / 2.0;
+    if (pressed_) {
+        cr->set_source_rgba(0, 0, 0, 0.12);
+        cr->rectangle(0, held_ == TUDBtnType::btNext ? 0 : half, width, half);
+        cr->fill();
+    }
+    cr->set_source_rgba(0, 0, 0, 0.35);
+    cr->rectangle(1, half - 0.5, width - 2, 1);
+    cr->fill();
+
+    const double centre = width / 2.0;
+    const double size = std::min(width / 2.0 - 1, half / 3.0);
+    cr->set_source_rgb(0.1, 0.1, 0.1);
+    cr->move_to(centre, half / 2 - size / 2);  // up arrow
+    cr->line_to(centre + size, half / 2 + size / 2);
+    cr->line_to(centre - size, half / 2 + size / 2);
+    cr->close_path();
+    cr->fill();
+    cr->move_to(centre, half + half / 2 + size / 2);  // down arrow
+    cr->line_to(centre + size, half + half / 2 - size / 2);
+    cr->line_to(centre - size, half + half / 2 - size / 2);
+    cr->close_path();
+    cr->fill();
+    return true;
+}
+
+}  // namespace forms

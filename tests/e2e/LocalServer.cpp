@@ -1,0 +1,63 @@
+#include "LocalServer.h"
+
+#include <stdexcept>
+
+LocalServer::LocalServer() : server_(soup_server_new(nullptr, nullptr))
+{
+    GError* error = nullptr;
+    GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+    GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
+    const bool listening = soup_server_listen(server_, address, static_cast<SoupServerListenOptions>(0), &error);
+    g_object_unref(address);
+    g_object_unref(loopback);
+    if (!listening) {
+        const std::string message = error ? error->message : "listen failed";
+        g_clear_error(&error);
+        throw std::runtime_error(message);
+    }
+    GSList* uris = soup_server_get_uris(server_);
+    port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
+    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    soup_server_add_handler(server_, nullptr, Handle, this, nullptr);
+}
+
+LocalServer::~LocalServer()
+{
+    soup_server_disconnect(server_);
+    g_object_unref(server_);
+}
+
+void LocalServer::Page(const std::string& path, const std::string& html) { pages_[path] = html; }
+
+void LocalServer::Redirect(const std::string& path, const std::string& target) { redirects_[path] = target; }
+
+std::string LocalServer::Url(const std::string& path) const
+{
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+int LocalServer::Requests(const std::string& path) const
+{
+    const auto it = requests_.find(path);
+    return it == requests_.end() ? 0 : it->second;
+}
+
+void LocalServer::Handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
+                         gpointer self)
+{
+    auto* server = static_cast<LocalServer*>(self);
+    ++server->requests_[path];
+    if (const auto redirect = server->redirects_.find(path); redirect != server->redirects_.end()) {
+        soup_server_message_set_redirect(message, 302, server->Url(redirect->second).c_str());
+        return;
+    }
+    const auto page = server->pages_.find(path);
+    if (page == server->pages_.end()) {
+        soup_server_message_set_status(message, 404, nullptr);
+        soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, "<p>none</p>", 11);
+        return;
+    }
+    soup_server_message_set_status(message, 200, nullptr);
+    soup_server_message_set_response(message, "text/html; charset=utf-8", SOUP_MEMORY_COPY,
+                                     page->second.data(), page->second.size());
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <libsoup/soup.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// An HTTP server on 127.0.0.1 (a free port) inside the test process, run by
+// the same main loop as the windows. Serves fixed pages and counts requests.
+class LocalServer {
+public:
+    LocalServer();
+    ~LocalServer();
+    LocalServer(const LocalServer&) = delete;
+    LocalServer& operator=(const LocalServer&) = delete;
+
+    // `path` answers 200 with this HTML.
+    void Page(const std::string& path, const std::string& html);
+    // `path` answers 302 to `target`.
+    void Redirect(const std::string& path, const std::string& target);
+    std::string Url(const std::string& path) const;
+    int Requests(const std::string& path) const;
+
+private:
+    static void Handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
+                       gpointer self);
+
+    SoupServer* server_;
+    int port_ = 0;
+    std::map<std::string, std::string> pages_;
+    std::map<std::string, std::string> redirects_;
+    std::map<std::string, int> requests_;
+};

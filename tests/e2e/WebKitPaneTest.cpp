@@ -1,0 +1,156 @@
+// The real web engine in the pane, against pages served on 127.0.0.1.
+
+#include "LocalServer.h"
+#include "../ui/UiTest.h"
+
+#include "browser/WebKitPane.h"
+#include "core/CodePage.h"
+
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Sends a press and a release of the first mouse button to the widget, as
+// the window system delivers a person's click.
+void ClickAt(GtkWidget* widget, double x, double y)
+{
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+    for (const GdkEventType type : {GDK_MOTION_NOTIFY, GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+        GdkEvent* event = gdk_event_new(type);
+        GdkWindow* window = gtk_widget_get_window(widget);
+        if (type == GDK_MOTION_NOTIFY) {
+            event->motion.window = GDK_WINDOW(g_object_ref(window));
+            event->motion.x = x;
+            event->motion.y = y;
+            event->motion.time = GDK_CURRENT_TIME;
+        } else {
+            event->button.window = GDK_WINDOW(g_object_ref(window));
+            event->button.x = x;
+            event->button.y = y;
+            event->button.button = 1;
+            event->button.time = GDK_CURRENT_TIME;
+            if (type == GDK_BUTTON_RELEASE) event->button.state = GDK_BUTTON1_MASK;
+        }
+        gdk_event_set_device(event, pointer);
+        gtk_widget_event(widget, event);
+        gdk_event_free(event);
+        Pump(std::chrono::milliseconds(50));
+    }
+}
+
+class WebKitPaneTest : public ::testing::Test {
+protected:
+    LocalServer server;
+    forms::TForm form{nullptr, {"Pane", {0, 0, 800, 600}}};
+    browser::WebKitPane pane{form.Client(), {0, 0, 800, 600}, 0};
+    int completions = 0;
+
+    WebKitPaneTest()
+    {
+        pane.OnDownloadComplete = [this](forms::TObject*) { ++completions; };
+        form.Show();
+    }
+
+    std::string Location() { return core::WideToUtf8(pane.LocationURL()); }
+
+    // Waits for the next DownloadComplete and lets stray extra ones show up.
+    bool WaitForCompletion(int count = 1)
+    {
+        const int target = completions + count;
+        const bool arrived = PumpUntil([&] { return completions >= target; }, 20s);
+        Pump(200ms);
+        return arrived;
+    }
+};
+
+TEST_F(WebKitPaneTest, NavigationFinishesOnceAndReportsTheLocation)
+{
+    server.Page("/a", "<title>A</title><p>page a</p>");
+    pane.Navigate(core::Utf8ToWide(server.Url("/a")));
+    ASSERT_TRUE(WaitForCompletion());
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(Location(), server.Url("/a"));
+    EXPECT_EQ(server.Requests("/a"), 1);
+}
+
+TEST_F(WebKitPaneTest, AddressesWithoutSchemeAndWithBlanksAreFixedUp)
+{
+    server.Page("/a", "<p>a</p>");
+    const std::string typed = "  " + server.Url("/a").substr(7) + " ";  // "  127.0.0.1:port/a "
+    pane.Navigate(core::Utf8ToWide(typed));
+    ASSERT_TRUE(WaitForCompletion());
+    EXPECT_EQ(Location(), server.Url("/a"));
+}
+
+TEST_F(WebKitPaneTest, EmptyOrBlankAddressDoesNothing)
+{
+    pane.Navigate(u"");
+    pane.Navigate(u"   ");
+    Pump(500ms);
+    EXPECT_EQ(completions, 0);
+}
+
+TEST_F(WebKitPaneTest, HistoryStepsAndReloadEachReportCompletion)
+{
+    server.Page("/1", "<p>one</p>");
+    server.Page("/2", "<p>two</p>");
+    pane.Navigate(core::Utf8ToWide(server.Url("/1")));
+    ASSERT_TRUE(WaitForCompletion());
+    pane.Navigate(core::Utf8ToWide(server.Url("/2")));
+    ASSERT_TRUE(WaitForCompletion());
+    pane.GoBack();
+    ASSERT_TRUE(WaitForCompletion());
+    EXPECT_EQ(Location(), server.Url("/1"));
+    pane.GoForward();
+    ASSERT_TRUE(WaitForCompletion());
+    EXPECT_EQ(Location(), server.Url("/2"));
+    const int before = server.Requests("/2");
+    pane.Refresh();
+    ASSERT_TRUE(WaitForCompletion());
+    EXPECT_EQ(server.Requests("/2"), before + 1);
+    EXPECT_EQ(completions, 5);
+
+    pane.GoForward();  // nothing ahead: nothing happens, nothing breaks
+    Pump(300ms);
+    EXPECT_EQ(completions, 5);
+}
+
+TEST_F(WebKitPaneTest, FailedLoadReportsTheAddressThatFailed)
+{
+    // A port nobody listens on: bind one, note it, close it.
+    std::string dead;
+    {
+        LocalServer gone;
+        dead = gone.Url("/nothing");
+    }
+    pane.Navigate(core::Utf8ToWide(dead));
+    ASSERT_TRUE(WaitForCompletion());
+    EXPECT_EQ(Location(), dead);
+}
+
+TEST_F(WebKitPaneTest, SameDocumentNavigationIsReportedToo)
+{
+    server.Page("/f", "<p id=x>f</p><script>setTimeout(() => { location.hash = 'x'; }, 300);</script>");
+    pane.Navigate(core::Utf8ToWide(server.Url("/f")));
+    ASSERT_TRUE(WaitForCompletion());
+    ASSERT_TRUE(WaitForCompletion());
+    EXPECT_EQ(Location(), server.Url("/f#x"));
+}
+
+TEST_F(WebKitPaneTest, LinkForANewWindowLoadsInThisPane)
+{
+    server.Page("/links", "<style>a{display:block;width:100vw;height:100vh}</style>"
+                          "<a href='/target' target='_blank'>open</a>");
+    server.Page("/target", "<p>target</p>");
+    pane.Navigate(core::Utf8ToWide(server.Url("/links")));
+    ASSERT_TRUE(WaitForCompletion());
+    Pump(300ms);
+
+    // A person's click on the link.
+    ClickAt(GTK_WIDGET(pane.View()), 100, 100);
+    ASSERT_TRUE(PumpUntil([&] { return server.Requests("/target") > 0; }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return Location() == server.Url("/target"); }, 20s));
+}
+
+}  // namespace

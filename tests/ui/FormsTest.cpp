@@ -1,0 +1,120 @@
+// The window-system rules the program relies on: text writes, the dispatch
+// point for errors, and size changes that lay out at once.
+
+#include "UiTest.h"
+
+#include "forms/Dispatch.h"
+#include "forms/Exceptions.h"
+#include "forms/TButton.h"
+#include "forms/TEdit.h"
+#include "forms/TForm.h"
+#include "forms/TUpDown.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class FormsTest : public ::testing::Test {
+protected:
+    RecordingPresenter presenter;
+    forms::MessagePresenter* previous = forms::SetMessagePresenter(&presenter);
+    forms::TForm form{nullptr, {"Test", {10, 10, 300, 200}}};
+    ~FormsTest() override { forms::SetMessagePresenter(previous); }
+};
+
+TEST_F(FormsTest, TextWriteRunsTheChangeHandlerOnlyWhenTheTextDiffers)
+{
+    forms::TEdit edit(form.Client(), {0, 0, 100, 20}, "a", 0);
+    std::vector<std::string> seen;
+    edit.OnChange = [&](forms::TObject* sender) {
+        EXPECT_EQ(sender, &edit);
+        seen.push_back(edit.Text());
+    };
+    edit.SetText("a");
+    EXPECT_TRUE(seen.empty());
+    edit.SetText("b");
+    EXPECT_EQ(seen, std::vector<std::string>{"b"});  // ran inside the write
+    edit.Type("typed");
+    EXPECT_EQ(seen, (std::vector<std::string>{"b", "typed"}));
+}
+
+TEST_F(FormsTest, TextKeepsItsBytesAndShowsInvalidOnesAsReplacementCharacters)
+{
+    forms::TEdit edit(form.Client(), {0, 0, 100, 20}, "", 0);
+    const std::string bytes = "http://x/\xff\x93";
+    edit.SetText(bytes);
+    EXPECT_EQ(edit.Text(), bytes);
+    EXPECT_EQ(edit.ShownText(), "http://x/\uFFFD\uFFFD");
+}
+
+TEST_F(FormsTest, ErrorInANestedChangeHandlerEndsTheOuterHandler)
+{
+    forms::TEdit edit(form.Client(), {0, 0, 100, 20}, "", 0);
+    forms::TButton button(form.Client(), {0, 30, 50, 20}, "B", 1);
+    edit.OnChange = [](forms::TObject*) { throw forms::EConvertError("bad"); };
+    bool rest = false;
+    button.OnClick = [&](forms::TObject*) {
+        edit.SetText("x");
+        rest = true;
+    };
+    button.Click();
+    EXPECT_FALSE(rest);
+    ASSERT_EQ(presenter.boxes.size(), 1u);
+    EXPECT_EQ(presenter.boxes[0].kind, "error");
+    EXPECT_EQ(presenter.boxes[0].caption, "Korvane");
+    EXPECT_EQ(presenter.boxes[0].text, "bad.");
+}
+
+TEST_F(FormsTest, ErrorBoxAppendsAFullStopOnlyAfterCharactersThatSortAfterIt)
+{
+    struct Case {
+        std::string message, shown;
+    };
+    for (const Case& c : {Case{"done.", "done."}, Case{"a,", "a,"}, Case{"x", "x."}, Case{"整数ではありません", "整数ではありません."},
+                          Case{"", ""}}) {
+        presenter.boxes.clear();
+        forms::Dispatch([&] { throw forms::Exception(c.message); });
+        ASSERT_EQ(presenter.boxes.size(), 1u);
+        EXPECT_EQ(presenter.boxes[0].text, c.shown);
+    }
+    presenter.boxes.clear();
+    forms::Dispatch([] { throw 42; });
+    EXPECT_EQ(presenter.boxes.size(), 1u);
+}
+
+TEST_F(FormsTest, SizeWritesLayOutAtOnceAndOnlyWhenTheSizeChanges)
+{
+    int layouts = 0;
+    form.OnResize = [&](forms::TObject*) { ++layouts; };
+    form.SetWidth(300);
+    form.SetHeight(200);
+    form.SetLeft(50);
+    EXPECT_EQ(layouts, 0);
+    form.SetWidth(640);
+    EXPECT_EQ(layouts, 1);
+    EXPECT_EQ(form.ClientWidth(), 640);
+    form.SetHeight(480);
+    EXPECT_EQ(layouts, 2);
+}
+
+TEST_F(FormsTest, UpDownStepsRaiseOneClickEachAndStopAtTheLimits)
+{
+    forms::TUpDown upDown(form.Client(), {0, 0, 9, 29}, 0, 99, 0);
+    std::vector<std::pair<int, forms::TUDBtnType>> clicks;
+    upDown.OnClick = [&](forms::TObject*, forms::TUDBtnType button) {
+        clicks.emplace_back(upDown.Position(), button);
+    };
+    upDown.Step(forms::TUDBtnType::btPrev);  // at 0
+    EXPECT_TRUE(clicks.empty());
+    upDown.Step(forms::TUDBtnType::btNext);
+    EXPECT_EQ(clicks, (std::vector<std::pair<int, forms::TUDBtnType>>{{1, forms::TUDBtnType::btNext}}));
+    upDown.SetPosition(99);
+    EXPECT_EQ(clicks.size(), 1u);
+    upDown.Step(forms::TUDBtnType::btNext);
+    EXPECT_EQ(upDown.Position(), 99);
+    EXPECT_EQ(clicks.size(), 1u);
+    upDown.Step(forms::TUDBtnType::btPrev);
+    EXPECT_EQ(clicks.back(), (std::pair<int, forms::TUDBtnType>{98, forms::TUDBtnType::btPrev}));
+}
+
+}  // namespace
