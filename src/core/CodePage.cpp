@@ -60,11 +60,9 @@ std::string Convert(std::string_view text, const std::string& to, const std::str
     return out;
 }
 
-}  // namespace
-
-const std::string& SystemCodePage()
+std::string& CurrentCodePage()
 {
-    static const std::string codePage = [] {
+    static std::string codePage = [] {
         const char* charset = nullptr;
         g_get_charset(&charset);
         std::string name = charset ? charset : "UTF-8";
@@ -73,6 +71,12 @@ const std::string& SystemCodePage()
     }();
     return codePage;
 }
+
+}  // namespace
+
+const std::string& SystemCodePage() { return CurrentCodePage(); }
+
+void UseCodePage(const std::string& codePage) { CurrentCodePage() = codePage; }
 
 std::string AnsiToUtf8(std::string_view text, const std::string& codePage)
 {

@@ -9,6 +9,9 @@ namespace core {
 // character set, with plain ASCII (the C locale) taken as UTF-8, which is what
 // the window system and the web engine speak.
 const std::string& SystemCodePage();
+// Replaces the system's code page for this process (for tests that run the
+// program as on a system with another code page).
+void UseCodePage(const std::string& codePage);
 
 // Code page to UTF-16. A sequence that is not valid in the code page becomes
 // U+FFFD; an empty text gives an empty string.

@@ -1,5 +1,6 @@
 // The real web engine in the pane, against pages served on 127.0.0.1.
 
+#include "Click.h"
 #include "LocalServer.h"
 #include "../ui/UiTest.h"
 
@@ -10,34 +11,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// Sends a press and a release of the first mouse button to the widget, as
-// the window system delivers a person's click.
-void ClickAt(GtkWidget* widget, double x, double y)
-{
-    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
-    for (const GdkEventType type : {GDK_MOTION_NOTIFY, GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-        GdkEvent* event = gdk_event_new(type);
-        GdkWindow* window = gtk_widget_get_window(widget);
-        if (type == GDK_MOTION_NOTIFY) {
-            event->motion.window = GDK_WINDOW(g_object_ref(window));
-            event->motion.x = x;
-            event->motion.y = y;
-            event->motion.time = GDK_CURRENT_TIME;
-        } else {
-            event->button.window = GDK_WINDOW(g_object_ref(window));
-            event->button.x = x;
-            event->button.y = y;
-            event->button.button = 1;
-            event->button.time = GDK_CURRENT_TIME;
-            if (type == GDK_BUTTON_RELEASE) event->button.state = GDK_BUTTON1_MASK;
-        }
-        gdk_event_set_device(event, pointer);
-        gtk_widget_event(widget, event);
-        gdk_event_free(event);
-        Pump(std::chrono::milliseconds(50));
-    }
-}
 
 class WebKitPaneTest : public ::testing::Test {
 protected:

@@ -1,0 +1,71 @@
+// The main window with the real web engine: a person types, clicks and zaps.
+
+#include "Click.h"
+#include "LocalServer.h"
+#include "../ui/UiTest.h"
+
+#include "browser/WebKitPane.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class BrowsingTest : public UiTest {
+protected:
+    LocalServer server;
+
+    BrowsingTest() { CreateBrowserPane = browser::WebKitPaneFactory(); }
+
+    void ShowWindow()
+    {
+        Start();
+        Form1->Show();
+        ASSERT_TRUE(PumpUntil([] { return Form1->Window().get_mapped(); }, 5s));
+    }
+    bool BoxShows(const std::string& text)
+    {
+        const bool shown = PumpUntil([&] { return Form1->Edit1.Text() == text; }, 20s);
+        if (!shown) ADD_FAILURE() << "address box shows \"" << Form1->Edit1.Text() << "\", not \"" << text << "\"";
+        return shown;
+    }
+    GtkWidget* View() { return GTK_WIDGET(static_cast<browser::WebKitPane&>(*Form1->CppWebBrowser1).View()); }
+};
+
+TEST_F(BrowsingTest, TypedAddressLoadsAndTheBoxShowsWhereThePaneLanded)
+{
+    server.Redirect("/old", "/new");
+    server.Page("/new", "<p>new</p>");
+    ShowWindow();
+    Form1->Edit1.Type(server.Url("/old"));
+    Form1->Button5.Click();
+    ASSERT_TRUE(BoxShows(server.Url("/new")));
+    EXPECT_EQ(server.Requests("/old"), 1);
+}
+
+TEST_F(BrowsingTest, LinksBackForwardAndReload)
+{
+    server.Page("/a", "<style>a{display:block;width:100vw;height:100vh}</style><a href='/b'>to b</a>");
+    server.Page("/b", "<p>b</p>");
+    ShowWindow();
+    Form1->Edit1.Type(server.Url("/a"));
+    Form1->Button5.Click();
+    ASSERT_TRUE(BoxShows(server.Url("/a")));
+    Pump(300ms);
+
+    ClickAt(View(), 50, 50);  // the link inside the page
+    ASSERT_TRUE(BoxShows(server.Url("/b")));
+
+    Form1->Button1.Click();  // 戻る
+    ASSERT_TRUE(BoxShows(server.Url("/a")));
+    Form1->Button2.Click();  // 進む
+    ASSERT_TRUE(BoxShows(server.Url("/b")));
+
+    const int before = server.Requests("/b");
+    Form1->Edit1.Type("typed over");
+    Form1->Button3.Click();  // 更新
+    ASSERT_TRUE(BoxShows(server.Url("/b")));
+    EXPECT_EQ(server.Requests("/b"), before + 1);
+    EXPECT_TRUE(presenter.boxes.empty());
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#include "UiTest.h"
+
+#include "core/CodePage.h"
+
+namespace {
+
+class AddressBoxTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        Start();
+        Pane().calls.clear();
+    }
+};
+
+TEST_F(AddressBoxTest, GoSendsTheBoxExactlyAsItStandsEvenWhenEmpty)
+{
+    for (const std::string& typed : {std::string(""), std::string(" "), std::string("  example.com/x  ")}) {
+        Pane().calls.clear();
+        Form1->Edit1.Type(typed);
+        Form1->Button5.Click();
+        EXPECT_EQ(Pane().calls, std::vector<std::string>{"Navigate:" + (typed.empty() ? "<null>" : typed)});
+    }
+    EXPECT_TRUE(presenter.boxes.empty());
+}
+
+TEST_F(AddressBoxTest, BackForwardAndReloadOnlyAskThePane)
+{
+    Form1->Edit1.Type("typed");
+    Form1->Button1.Click();
+    Form1->Button2.Click();
+    Form1->Button3.Click();
+    EXPECT_EQ(Pane().calls, (std::vector<std::string>{"GoBack", "GoForward", "Refresh"}));
+    EXPECT_EQ(Form1->Edit1.Text(), "typed");
+    EXPECT_TRUE(presenter.boxes.empty());
+}
+
+TEST_F(AddressBoxTest, EnterInTheAddressBoxDoesNothing)
+{
+    Form1->Edit1.Type("http://example.com/");
+    dynamic_cast<Gtk::Entry&>(Form1->Edit1.Widget()).activate();
+    EXPECT_TRUE(Pane().calls.empty());
+}
+
+TEST_F(AddressBoxTest, FinishedDownloadPutsTheLocationIntoTheBoxOverWhatIsTyped)
+{
+    Form1->Edit1.Type("half-typ");
+    Pane().location = u"http://example.com/landed";
+    Pane().FireDownloadComplete();
+    EXPECT_EQ(Form1->Edit1.Text(), "http://example.com/landed");
+    EXPECT_EQ(Form1->Edit1.ShownText(), "http://example.com/landed");
+
+    Pane().location = u"";
+    Pane().FireDownloadComplete();
+    EXPECT_EQ(Form1->Edit1.Text(), "");
+}
+
+TEST_F(AddressBoxTest, LocationOutsideTheCodePageArrivesWithDefaultCharacters)
+{
+    const std::string saved = core::SystemCodePage();
+    core::UseCodePage("CP932");
+    Pane().location = u"http://例え.jp/é😀";
+    Pane().FireDownloadComplete();
+    EXPECT_EQ(Form1->Edit1.Text(), "http://\x97\xe1\x82\xa6.jp/??");
+    EXPECT_EQ(Form1->Edit1.ShownText(), "http://例え.jp/??");
+    Form1->Button5.Click();
+    EXPECT_EQ(Pane().navigated.back(), u"http://例え.jp/??");
+    core::UseCodePage(saved);
+}
+
+TEST_F(AddressBoxTest, FailedLocationReadShowsTheErrorAndKeepsTheBox)
+{
+    Form1->Edit1.Type("kept");
+    Pane().locationError = "ロケーションを取得できません";
+    Pane().FireDownloadComplete();
+    ASSERT_EQ(presenter.boxes.size(), 1u);
+    EXPECT_EQ(presenter.boxes[0].kind, "error");
+    EXPECT_EQ(presenter.boxes[0].text, "ロケーションを取得できません.");
+    EXPECT_EQ(Form1->Edit1.Text(), "kept");
+
+    Pane().locationError.reset();
+    Pane().location = u"http://example.com/next";
+    Pane().FireDownloadComplete();
+    EXPECT_EQ(Form1->Edit1.Text(), "http://example.com/next");
+}
+
+}  // namespace
