@@ -116,9 +116,12 @@ gboolean WebKitPane::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, G
 void WebKitPane::OnUriChanged(WebKitWebView*, GParamSpec*, gpointer self)
 {
     // Outside a load a new address is a same-document navigation (a fragment
-    // or the history API); the address box follows it too.
+    // or the history API); the address box follows it too. The address is
+    // empty for a moment while the web process starts: that is no page.
     auto* pane = static_cast<WebKitPane*>(self);
-    if (!pane->loading_ && !webkit_web_view_is_loading(pane->view_)) pane->RaiseDownloadComplete();
+    const gchar* uri = webkit_web_view_get_uri(pane->view_);
+    if (uri && *uri && !pane->loading_ && !webkit_web_view_is_loading(pane->view_))
+        pane->RaiseDownloadComplete();
 }
 
 GtkWidget* WebKitPane::OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer)

@@ -1,6 +1,6 @@
 // The main window with the real web engine: a person types, clicks and zaps.
 
-#include "Click.h"
+#include "../ui/Click.h"
 #include "LocalServer.h"
 #include "../ui/UiTest.h"
 
@@ -28,6 +28,15 @@ protected:
         if (!shown) ADD_FAILURE() << "address box shows \"" << Form1->Edit1.Text() << "\", not \"" << text << "\"";
         return shown;
     }
+    // Waits until the pane has finished loading `url`.
+    bool Loaded(const std::string& url)
+    {
+        auto* view = WEBKIT_WEB_VIEW(View());
+        const bool loaded = PumpUntil(
+            [&] { return !webkit_web_view_is_loading(view) && webkit_web_view_get_uri(view) == url; }, 20s);
+        Pump(200ms);
+        return loaded;
+    }
     GtkWidget* View() { return GTK_WIDGET(static_cast<browser::WebKitPane&>(*Form1->CppWebBrowser1).View()); }
 };
 
@@ -38,6 +47,7 @@ TEST_F(BrowsingTest, TypedAddressLoadsAndTheBoxShowsWhereThePaneLanded)
     ShowWindow();
     Form1->Edit1.Type(server.Url("/old"));
     Form1->Button5.Click();
+    ASSERT_TRUE(Loaded(server.Url("/new")));
     ASSERT_TRUE(BoxShows(server.Url("/new")));
     EXPECT_EQ(server.Requests("/old"), 1);
 }
@@ -49,8 +59,8 @@ TEST_F(BrowsingTest, LinksBackForwardAndReload)
     ShowWindow();
     Form1->Edit1.Type(server.Url("/a"));
     Form1->Button5.Click();
+    ASSERT_TRUE(Loaded(server.Url("/a")));
     ASSERT_TRUE(BoxShows(server.Url("/a")));
-    Pump(300ms);
 
     ClickAt(View(), 50, 50);  // the link inside the page
     ASSERT_TRUE(BoxShows(server.Url("/b")));

@@ -1,6 +1,6 @@
 // The real web engine in the pane, against pages served on 127.0.0.1.
 
-#include "Click.h"
+#include "../ui/Click.h"
 #include "LocalServer.h"
 #include "../ui/UiTest.h"
 
@@ -18,10 +18,14 @@ protected:
     forms::TForm form{nullptr, {"Pane", {0, 0, 800, 600}}};
     browser::WebKitPane pane{form.Client(), {0, 0, 800, 600}, 0};
     int completions = 0;
+    std::vector<std::string> reported;  // the location at each completion
 
     WebKitPaneTest()
     {
-        pane.OnDownloadComplete = [this](forms::TObject*) { ++completions; };
+        pane.OnDownloadComplete = [this](forms::TObject*) {
+            ++completions;
+            reported.push_back(Location());
+        };
         form.Show();
     }
 
@@ -42,9 +46,20 @@ TEST_F(WebKitPaneTest, NavigationFinishesOnceAndReportsTheLocation)
     server.Page("/a", "<title>A</title><p>page a</p>");
     pane.Navigate(core::Utf8ToWide(server.Url("/a")));
     ASSERT_TRUE(WaitForCompletion());
-    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(reported, std::vector<std::string>{server.Url("/a")});
     EXPECT_EQ(Location(), server.Url("/a"));
     EXPECT_EQ(server.Requests("/a"), 1);
+}
+
+TEST_F(WebKitPaneTest, ANewPaneNeverReportsAnEmptyLocation)
+{
+    // As at start-up: the first address, and at once another one, while the
+    // engine is still starting its web process.
+    server.Page("/a", "<p>page a</p>");
+    pane.Navigate(u"about:blank");
+    pane.Navigate(core::Utf8ToWide(server.Url("/a")));
+    ASSERT_TRUE(PumpUntil([&] { return !reported.empty() && reported.back() == server.Url("/a"); }, 20s));
+    for (const std::string& location : reported) EXPECT_FALSE(location.empty());
 }
 
 TEST_F(WebKitPaneTest, AddressesWithoutSchemeAndWithBlanksAreFixedUp)

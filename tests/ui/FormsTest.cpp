@@ -1,6 +1,7 @@
 // The window-system rules the program relies on: text writes, the dispatch
 // point for errors, and size changes that lay out at once.
 
+#include "Click.h"
 #include "UiTest.h"
 
 #include "forms/Dispatch.h"
@@ -115,6 +116,34 @@ TEST_F(FormsTest, UpDownStepsRaiseOneClickEachAndStopAtTheLimits)
     EXPECT_EQ(clicks.size(), 1u);
     upDown.Step(forms::TUDBtnType::btPrev);
     EXPECT_EQ(clicks.back(), (std::pair<int, forms::TUDBtnType>{98, forms::TUDBtnType::btPrev}));
+}
+
+TEST_F(FormsTest, UpDownArrowsFollowTheMouseAndRepeatWhileHeld)
+{
+    forms::TUpDown upDown(form.Client(), {0, 0, 9, 29}, 0, 99, 0);
+    form.Show();
+    ASSERT_TRUE(PumpUntil([&] { return form.Window().get_mapped(); }, 5s));
+    Pump(50ms);
+    int clicks = 0;
+    upDown.OnClick = [&](forms::TObject*, forms::TUDBtnType) { ++clicks; };
+
+    ClickAt(upDown.Widget().gobj(), 4, 5);  // the upper arrow
+    EXPECT_EQ(upDown.Position(), 1);
+    ClickAt(upDown.Widget().gobj(), 4, 24);  // the lower arrow
+    EXPECT_EQ(upDown.Position(), 0);
+    EXPECT_EQ(clicks, 2);
+
+    // Held down: one step at once, then steady steps after a first delay.
+    PressAt(upDown.Widget().gobj(), 4, 5);
+    Pump(300ms);
+    EXPECT_EQ(upDown.Position(), 1);
+    Pump(600ms);
+    ReleaseAt(upDown.Widget().gobj(), 4, 5);
+    const int held = upDown.Position();
+    EXPECT_GT(held, 3);
+    EXPECT_EQ(clicks, 2 + held);
+    Pump(300ms);
+    EXPECT_EQ(upDown.Position(), held);
 }
 
 }  // namespace
