@@ -198,7 +198,10 @@ int TForm::ShowModal()
     modal_ = true;
     const bool first = !shownBefore_;
     Show();
-    if (first) window_.child_focus(Gtk::DIR_TAB_FORWARD);
+    // The first opening starts on the first control in tab order that takes
+    // the focus (showing may have put it there already); later openings keep
+    // the control that had it.
+    if (first && !window_.get_focus()) window_.child_focus(Gtk::DIR_TAB_FORWARD);
     window_.present();
     while (modalResult_ == mrNone && !Application->Terminated()) g_main_context_iteration(nullptr, TRUE);
     modal_ = false;
