@@ -1,14 +1,12 @@
 #include "core/ChannelFile.h"
 #include "core/FileError.h"
+#include "../support/FileSizeLimit.h"
 #include "../support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <vector>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -154,23 +152,16 @@ TEST_F(ChannelFileTest, UnreadableCountMeansZeroAndKeepsTheOriginalAsBackup)
 
 TEST_F(ChannelFileTest, FailedWriteReportsFileAndReasonAndKeepsTheOldFile)
 {
-    // A file size limit stands in for a full disk; it binds root too.
     WriteBytes("urls.txt", "1\r\nold\r\n");
     ReadChannelFile(table, "unused");
     table.items[0] = std::string(4096, 'x');
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 100;
-    setrlimit(RLIMIT_FSIZE, &tiny);
     std::string message;
     try {
+        FileSizeLimit full(100);
         WriteChannelFile(table);
     } catch (const core::FileError& e) {
         message = e.what();
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
 
     EXPECT_NE(message.find("\"urls.txt\""), std::string::npos) << message;
     EXPECT_NE(message.find("File too large"), std::string::npos) << message;

@@ -1,21 +1,14 @@
 // The main window with the real web engine: a person types, clicks and zaps.
 
+#include "EngineWindowTest.h"
 #include "../ui/Click.h"
-#include "LocalServer.h"
-#include "../ui/UiTest.h"
-
-#include "browser/WebKitPane.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class BrowsingTest : public UiTest {
+class BrowsingTest : public EngineWindowTest {
 protected:
-    LocalServer server;
-
-    BrowsingTest() { CreateBrowserPane = browser::WebKitPaneFactory(); }
-
     void ShowWindow()
     {
         Start();
@@ -28,16 +21,6 @@ protected:
         if (!shown) ADD_FAILURE() << "address box shows \"" << Form1->Edit1.Text() << "\", not \"" << text << "\"";
         return shown;
     }
-    // Waits until the pane has finished loading `url`.
-    bool Loaded(const std::string& url)
-    {
-        auto* view = WEBKIT_WEB_VIEW(View());
-        const bool loaded = PumpUntil(
-            [&] { return !webkit_web_view_is_loading(view) && webkit_web_view_get_uri(view) == url; }, 20s);
-        Pump(200ms);
-        return loaded;
-    }
-    GtkWidget* View() { return GTK_WIDGET(static_cast<browser::WebKitPane&>(*Form1->CppWebBrowser1).View()); }
 };
 
 TEST_F(BrowsingTest, TypedAddressLoadsAndTheBoxShowsWhereThePaneLanded)
@@ -62,7 +45,7 @@ TEST_F(BrowsingTest, LinksBackForwardAndReload)
     ASSERT_TRUE(Loaded(server.Url("/a")));
     ASSERT_TRUE(BoxShows(server.Url("/a")));
 
-    ClickAt(View(), 50, 50);  // the link inside the page
+    ClickAt(GTK_WIDGET(View()), 50, 50);  // the link inside the page
     ASSERT_TRUE(BoxShows(server.Url("/b")));
 
     Form1->Button1.Click();  // 戻る

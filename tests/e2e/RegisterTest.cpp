@@ -1,9 +1,6 @@
 // Registering the page on show with the real web engine, kept across a restart.
 
-#include "LocalServer.h"
-#include "../ui/UiTest.h"
-
-#include "browser/WebKitPane.h"
+#include "EngineWindowTest.h"
 
 #include <glibmm/main.h>
 
@@ -11,20 +8,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class RegisterTest : public UiTest {
-protected:
-    LocalServer server;
-    RegisterTest() { CreateBrowserPane = browser::WebKitPaneFactory(); }
-
-    bool Loaded(const std::string& url)
-    {
-        auto* view = static_cast<browser::WebKitPane&>(*Form1->CppWebBrowser1).View();
-        const bool loaded = PumpUntil(
-            [&] { return !webkit_web_view_is_loading(view) && webkit_web_view_get_uri(view) == url; }, 20s);
-        Pump(200ms);
-        return loaded;
-    }
-};
+using RegisterTest = EngineWindowTest;
 
 TEST_F(RegisterTest, ThePageOnShowIsStoredInTheChannelAndSurvivesARestart)
 {

@@ -1,28 +1,12 @@
 // Channels with the real web engine: a key press loads its channel's page.
 
-#include "LocalServer.h"
-#include "../ui/UiTest.h"
-
-#include "browser/WebKitPane.h"
+#include "EngineWindowTest.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class ZappingTest : public UiTest {
-protected:
-    LocalServer server;
-    ZappingTest() { CreateBrowserPane = browser::WebKitPaneFactory(); }
-    // Waits until the pane has finished loading `url`.
-    bool Loaded(const std::string& url)
-    {
-        auto* view = static_cast<browser::WebKitPane&>(*Form1->CppWebBrowser1).View();
-        const bool loaded = PumpUntil(
-            [&] { return !webkit_web_view_is_loading(view) && webkit_web_view_get_uri(view) == url; }, 20s);
-        Pump(200ms);
-        return loaded;
-    }
-};
+using ZappingTest = EngineWindowTest;
 
 TEST_F(ZappingTest, KeysAndArrowsLoadTheirChannelsPages)
 {

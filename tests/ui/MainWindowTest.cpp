@@ -1,12 +1,10 @@
 #include "UiTest.h"
 
+#include "../support/FileSizeLimit.h"
 #include "app/Program.h"
 #include "forms/Exceptions.h"
 
-#include <csignal>
 #include <filesystem>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -146,14 +144,10 @@ TEST_F(MainWindowTest, AFailedSaveIsShownForEachFileInOrderAndTheCloseCompletes)
     Start();
     WriteBytes("urls.txt", "keep");
     WriteBytes("Korvane.ini", "keep");
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit none = saved;
-    none.rlim_cur = 0;
-    setrlimit(RLIMIT_FSIZE, &none);
-    Form1->Close();
-    setrlimit(RLIMIT_FSIZE, &saved);
+    {
+        FileSizeLimit full(0);
+        Form1->Close();
+    }
 
     EXPECT_TRUE(forms::Application->Terminated());
     ASSERT_EQ(presenter.boxes.size(), 2u);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "LocalServer.h"
+#include "../ui/UiTest.h"
+
+#include "browser/WebKitPane.h"
+
+// The windows with the real web engine in the pane and a server on 127.0.0.1.
+class EngineWindowTest : public UiTest {
+protected:
+    LocalServer server;
+
+    EngineWindowTest() { CreateBrowserPane = browser::WebKitPaneFactory(); }
+
+    WebKitWebView* View() const { return static_cast<browser::WebKitPane&>(*Form1->CppWebBrowser1).View(); }
+
+    // Waits until the pane has finished loading `url`, and a moment more for
+    // what follows the load.
+    bool Loaded(const std::string& url)
+    {
+        const bool loaded = PumpUntil(
+            [&] { return !webkit_web_view_is_loading(View()) && webkit_web_view_get_uri(View()) == url; },
+            std::chrono::seconds(20));
+        Pump(std::chrono::milliseconds(200));
+        return loaded;
+    }
+};
