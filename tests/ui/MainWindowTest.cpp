@@ -56,6 +56,30 @@ TEST_F(MainWindowTest, ControlsStandAtTheirDesignedPixels)
     EXPECT_EQ(bar.get_width(), Form1->ClientWidth());
 }
 
+TEST_F(MainWindowTest, TheKeyboardFocusMovesInTheDesignedTabOrder)
+{
+    Start();
+    GList* chain = nullptr;
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    ASSERT_TRUE(gtk_container_get_focus_chain(GTK_CONTAINER(Form1->Client().gobj()), &chain));
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    std::vector<GtkWidget*> order;
+    for (GList* item = chain; item; item = item->next) order.push_back(GTK_WIDGET(item->data));
+    g_list_free(chain);
+
+    const std::vector<forms::TControl*> designed = {
+        Form1->CppWebBrowser1.get(), &Form1->Button6,  &Form1->Button7,  &Form1->Button8,  &Form1->Button9,
+        &Form1->Button10,           &Form1->Button11, &Form1->Button12, &Form1->Button15, &Form1->Button16,
+        &Form1->Button17,           &Form1->Button13, &Form1->Button14, &Form1->Button18, &Form1->Button19,
+        &Form1->Button20,           &Form1->Button21, &Form1->Button22, &Form1->Button23, &Form1->Button24,
+        &Form1->Button25,           &Form1->Button1,  &Form1->Button2,  &Form1->Button3,  &Form1->Button4,
+        &Form1->Button5,            &Form1->Edit1,    &Form1->UpDown1,  &Form1->Edit2,
+    };
+    ASSERT_EQ(order.size(), designed.size());
+    for (std::size_t i = 0; i < designed.size(); ++i)
+        EXPECT_EQ(order[i], designed[i]->Widget().gobj()) << "tab stop " << i;
+}
+
 TEST_F(MainWindowTest, LayoutRuleFitsPaneAndAddressBoxToTheClientArea)
 {
     Start();
