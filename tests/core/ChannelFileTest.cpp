@@ -169,6 +169,18 @@ TEST_F(ChannelFileTest, FailedWriteReportsFileAndReasonAndKeepsTheOldFile)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+TEST_F(ChannelFileTest, AFileThatExistsButCannotBeReadIsAnErrorNotAnEmptyTable)
+{
+    // Filling the table with defaults here would overwrite the file at close.
+    std::filesystem::create_directory("urls.txt");
+    try {
+        ReadChannelFile(table, "about:blank");
+        FAIL() << "read should fail";
+    } catch (const core::FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"urls.txt\""), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(ChannelFileTest, WriteLeavesNoTemporaryFilesBehind)
 {
     WriteChannelFile(table);
