@@ -52,7 +52,6 @@ public:
 
     TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
     const std::string& Title() const { return title_; }
-    void SetTitle(std::string title) { title_ = std::move(title); }
 
     // The standard error box: the error icon, one OK button, the title as
     // caption, and the message with a full stop appended when its last

@@ -23,11 +23,4 @@ void TControl::SetBounds(int left, int top, int width, int height)
     if (attached_) parent_.Place(*attached_, bounds_);
 }
 
-bool TControl::Visible() const { return attached_ && attached_->get_visible(); }
-
-void TControl::SetVisible(bool visible)
-{
-    if (attached_) attached_->set_visible(visible);
-}
-
 }  // namespace forms

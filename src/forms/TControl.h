@@ -20,8 +20,6 @@ public:
     virtual void SetBounds(int left, int top, int width, int height);
     void SetWidth(int width) { SetBounds(bounds_.Left, bounds_.Top, width, bounds_.Height); }
     int TabOrder() const { return tabOrder_; }
-    bool Visible() const;
-    void SetVisible(bool visible);
 
 protected:
     void Attach();

@@ -59,8 +59,6 @@ public:
     // Shows the form and handles events until its modal result is set; the
     // other windows take no input meanwhile.
     int ShowModal();
-    int ModalResult() const { return modalResult_; }
-    void SetModalResult(int result) { modalResult_ = result; }
 
     TNotifyEvent OnResize;
     TCloseEvent OnClose;
