@@ -2,6 +2,7 @@
 
 #include "core/CodePage.h"
 #include "core/RegistEntry.h"
+#include "forms/Bind.h"
 #include "forms/Exceptions.h"
 #include "forms/MessageBox.h"
 
@@ -17,8 +18,8 @@ const forms::TFormDesign kDesign{"登録", {414, 115, 248, 139}, true, 240, 105}
 
 TRegist::TRegist(forms::TApplication* Owner) : forms::TForm(Owner, kDesign)
 {
-    Button1.OnClick = [this](TObject* sender) { Button1Click(sender); };
-    Button2.OnClick = [this](TObject* sender) { Button2Click(sender); };
+    Button1.OnClick = forms::Bind(this, &TRegist::Button1Click);
+    Button2.OnClick = forms::Bind(this, &TRegist::Button2Click);
 }
 
 TRegist::~TRegist()

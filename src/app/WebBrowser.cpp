@@ -6,6 +6,7 @@
 #include "core/CodePage.h"
 #include "core/Placement.h"
 #include "forms/Application.h"
+#include "forms/Bind.h"
 #include "forms/Style.h"
 
 const std::string DefaultURL = "about:blank";
@@ -15,13 +16,6 @@ TForm1* Form1 = nullptr;
 namespace {
 
 const forms::TFormDesign kDesign{"Korvane", {305, 250, 939, 707}};
-
-// Binds a handler of the form to a control's event.
-template <class... Args>
-auto Handler(TForm1* form, void (TForm1::*method)(Args...))
-{
-    return [form, method](Args... args) { (form->*method)(args...); };
-}
 
 }  // namespace
 
@@ -34,36 +28,36 @@ TForm1::TForm1(forms::TApplication* Owner)
     Edit2.SetReadOnly(true);
     DockBottom(StatusBar1);
 
-    OnResize = Handler(this, &TForm1::FormResize);
-    OnClose = Handler(this, &TForm1::FormClose);
-    CppWebBrowser1->OnDownloadComplete = Handler(this, &TForm1::CppWebBrowser1DownloadComplete);
-    Button1.OnClick = Handler(this, &TForm1::Button1Click);
-    Button2.OnClick = Handler(this, &TForm1::Button2Click);
-    Button3.OnClick = Handler(this, &TForm1::Button3Click);
-    Button4.OnClick = Handler(this, &TForm1::Button4Click);
-    Button5.OnClick = Handler(this, &TForm1::Button5Click);
-    Button6.OnClick = Handler(this, &TForm1::Button6Click);
-    Button7.OnClick = Handler(this, &TForm1::Button7Click);
-    Button8.OnClick = Handler(this, &TForm1::Button8Click);
-    Button9.OnClick = Handler(this, &TForm1::Button9Click);
-    Button10.OnClick = Handler(this, &TForm1::Button10Click);
-    Button11.OnClick = Handler(this, &TForm1::Button11Click);
-    Button12.OnClick = Handler(this, &TForm1::Button12Click);
-    Button13.OnClick = Handler(this, &TForm1::Button13Click);
-    Button14.OnClick = Handler(this, &TForm1::Button14Click);
-    Button15.OnClick = Handler(this, &TForm1::Button15Click);
-    Button16.OnClick = Handler(this, &TForm1::Button16Click);
-    Button17.OnClick = Handler(this, &TForm1::Button17Click);
-    Button18.OnClick = Handler(this, &TForm1::Button18Click);
-    Button19.OnClick = Handler(this, &TForm1::Button19Click);
-    Button20.OnClick = Handler(this, &TForm1::Button20Click);
-    Button21.OnClick = Handler(this, &TForm1::Button21Click);
-    Button22.OnClick = Handler(this, &TForm1::Button22Click);
-    Button23.OnClick = Handler(this, &TForm1::Button23Click);
-    Button24.OnClick = Handler(this, &TForm1::Button24Click);
-    Button25.OnClick = Handler(this, &TForm1::Button25Click);
-    UpDown1.OnClick = Handler(this, &TForm1::UpDown1Click);
-    Edit2.OnChange = Handler(this, &TForm1::Edit2Change);
+    OnResize = forms::Bind(this, &TForm1::FormResize);
+    OnClose = forms::Bind(this, &TForm1::FormClose);
+    CppWebBrowser1->OnDownloadComplete = forms::Bind(this, &TForm1::CppWebBrowser1DownloadComplete);
+    Button1.OnClick = forms::Bind(this, &TForm1::Button1Click);
+    Button2.OnClick = forms::Bind(this, &TForm1::Button2Click);
+    Button3.OnClick = forms::Bind(this, &TForm1::Button3Click);
+    Button4.OnClick = forms::Bind(this, &TForm1::Button4Click);
+    Button5.OnClick = forms::Bind(this, &TForm1::Button5Click);
+    Button6.OnClick = forms::Bind(this, &TForm1::Button6Click);
+    Button7.OnClick = forms::Bind(this, &TForm1::Button7Click);
+    Button8.OnClick = forms::Bind(this, &TForm1::Button8Click);
+    Button9.OnClick = forms::Bind(this, &TForm1::Button9Click);
+    Button10.OnClick = forms::Bind(this, &TForm1::Button10Click);
+    Button11.OnClick = forms::Bind(this, &TForm1::Button11Click);
+    Button12.OnClick = forms::Bind(this, &TForm1::Button12Click);
+    Button13.OnClick = forms::Bind(this, &TForm1::Button13Click);
+    Button14.OnClick = forms::Bind(this, &TForm1::Button14Click);
+    Button15.OnClick = forms::Bind(this, &TForm1::Button15Click);
+    Button16.OnClick = forms::Bind(this, &TForm1::Button16Click);
+    Button17.OnClick = forms::Bind(this, &TForm1::Button17Click);
+    Button18.OnClick = forms::Bind(this, &TForm1::Button18Click);
+    Button19.OnClick = forms::Bind(this, &TForm1::Button19Click);
+    Button20.OnClick = forms::Bind(this, &TForm1::Button20Click);
+    Button21.OnClick = forms::Bind(this, &TForm1::Button21Click);
+    Button22.OnClick = forms::Bind(this, &TForm1::Button22Click);
+    Button23.OnClick = forms::Bind(this, &TForm1::Button23Click);
+    Button24.OnClick = forms::Bind(this, &TForm1::Button24Click);
+    Button25.OnClick = forms::Bind(this, &TForm1::Button25Click);
+    UpDown1.OnClick = forms::Bind(this, &TForm1::UpDown1Click);
+    Edit2.OnChange = forms::Bind(this, &TForm1::Edit2Change);
 
     core::ReadPlacementFile(*Form1);
     core::ReadChannelFile(Form1->ListBox1.Items, DefaultURL);
