@@ -99,10 +99,7 @@ void TForm1::NavigateToAddress(bool checkEmpty)
     CppWebBrowser1->Navigate(address);
 }
 
-void TForm1::CopyLocationToAddress()
-{
-    Edit1.SetText(core::WideToAnsi(CppWebBrowser1->LocationURL()));
-}
+void TForm1::CopyLocationToAddress() { Edit1.SetText(core::WideToAnsi(CppWebBrowser1->LocationURL())); }
 
 void TForm1::Button5Click(TObject*) { NavigateToAddress(false); }
 void TForm1::Button1Click(TObject*) { CppWebBrowser1->GoBack(); }

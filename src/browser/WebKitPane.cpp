@@ -24,9 +24,9 @@ WebKitWebContext* SharedContext()
             "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
         g_mkdir_with_parents(data.c_str(), 0700);
         const std::string cookies = data + "/cookies.sqlite";
-        webkit_cookie_manager_set_persistent_storage(
-            webkit_website_data_manager_get_cookie_manager(manager), cookies.c_str(),
-            WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+        webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager),
+                                                     cookies.c_str(),
+                                                     WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
         WebKitWebContext* created = webkit_web_context_new_with_website_data_manager(manager);
         g_object_unref(manager);
         // Must precede the first web process.
@@ -101,8 +101,7 @@ void WebKitPane::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer s
     }
 }
 
-gboolean WebKitPane::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
-                                  gpointer self)
+gboolean WebKitPane::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self)
 {
     auto* pane = static_cast<WebKitPane*>(self);
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {

@@ -36,8 +36,10 @@ bool IsLocalHost(std::string_view text)
     if (g_ascii_strcasecmp(std::string(host).c_str(), "localhost") == 0) return true;
     int dots = 0;
     for (const char c : host) {
-        if (c == '.') ++dots;
-        else if (!g_ascii_isdigit(c)) return false;
+        if (c == '.')
+            ++dots;
+        else if (!g_ascii_isdigit(c))
+            return false;
     }
     return dots == 3;
 }
@@ -53,8 +55,8 @@ std::string FixUpAddress(std::string_view utf8)
     std::string text(utf8);
     if (text.front() == '/' || text.rfind("~/", 0) == 0) {
         if (text.front() == '~') text = std::string(g_get_home_dir()) + text.substr(1);
-        std::unique_ptr<gchar, decltype(&g_free)> uri(
-            g_filename_to_uri(text.c_str(), nullptr, nullptr), &g_free);
+        std::unique_ptr<gchar, decltype(&g_free)> uri(g_filename_to_uri(text.c_str(), nullptr, nullptr),
+                                                      &g_free);
         return uri ? uri.get() : "file://" + text;
     }
     if (HasScheme(text)) return text;

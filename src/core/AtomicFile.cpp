@@ -4,10 +4,10 @@
 
 #include <glib.h>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace core {
 namespace {

@@ -38,8 +38,7 @@ void ReadChannelFile(TextList& table, const std::string& defaultUrl, const std::
 
     const std::vector<std::string_view> lines = SplitLines(*content);
     std::size_t pos = 0;
-    const std::optional<int> count =
-        lines.empty() ? std::nullopt : ScanDecimal(lines.front(), pos);
+    const std::optional<int> count = lines.empty() ? std::nullopt : ScanDecimal(lines.front(), pos);
     if (!count || *count < 0) WriteFileAtomically(path + ".bak", *content);
 
     const long long wanted = count && *count > 0 ? *count : 0;

@@ -28,8 +28,7 @@ std::string MakeValidUtf8(std::string_view text)
 // Runs iconv over `text`; at a sequence it cannot convert it appends
 // `replacement` and skips as many input bytes as `skip` says.
 std::string Convert(std::string_view text, const std::string& to, const std::string& from,
-                    std::string_view replacement,
-                    const std::function<std::size_t(std::string_view)>& skip)
+                    std::string_view replacement, const std::function<std::size_t(std::string_view)>& skip)
 {
     GIConv cd = g_iconv_open(to.c_str(), from.c_str());
     if (cd == reinterpret_cast<GIConv>(-1))

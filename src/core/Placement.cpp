@@ -28,8 +28,7 @@ void ReadPlacementFile(PlacementTarget& window, const std::string& path)
 void WritePlacementFile(const PlacementTarget& window, const std::string& path)
 {
     std::string content;
-    for (const int value :
-         {window.GetLeft(), window.GetTop(), window.GetWidth(), window.GetHeight()})
+    for (const int value : {window.GetLeft(), window.GetTop(), window.GetWidth(), window.GetHeight()})
         content += std::to_string(value) + "\r\n";
     WriteFileAtomically(path, content);
 }

@@ -19,8 +19,10 @@ TApplication theApplication;
 gboolean CloseMainFormOnSignal(gpointer) noexcept
 {
     Dispatch([] {
-        if (TForm* form = Application->MainForm()) form->Close();
-        else Application->Terminate();
+        if (TForm* form = Application->MainForm())
+            form->Close();
+        else
+            Application->Terminate();
     });
     return G_SOURCE_CONTINUE;
 }
@@ -34,8 +36,7 @@ TApplication::~TApplication() { DestroyForms(); }
 std::string TitleFromProgramPath(const std::string& path)
 {
     std::string name = path.substr(path.find_last_of('/') + 1);
-    if (const auto dot = name.find_last_of('.'); dot != std::string::npos && dot > 0)
-        name.erase(dot);
+    if (const auto dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name.erase(dot);
     for (std::size_t i = 0; i < name.size(); ++i)
         name[i] = i == 0 ? g_ascii_toupper(name[i]) : g_ascii_tolower(name[i]);
     return name;
@@ -45,7 +46,8 @@ void TApplication::Initialize(int& argc, char**& argv)
 {
     if (argc > 0 && argv[0]) title_ = TitleFromProgramPath(argv[0]);
     if (!gtk_init_check(&argc, &argv))
-        throw Exception("ディスプレイを開けません (DISPLAY が設定されていないか、X サーバーに接続できません)");
+        throw Exception(
+            "ディスプレイを開けません (DISPLAY が設定されていないか、X サーバーに接続できません)");
     Gtk::Main::init_gtkmm_internals();
     displayOpen_ = true;
     terminated_ = false;

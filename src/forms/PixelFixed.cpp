@@ -10,8 +10,10 @@ void PixelFixed::Place(Gtk::Widget& child, const TBounds& bounds)
 {
     const bool known = bounds_.count(&child) > 0;
     bounds_[&child] = bounds;
-    if (known) move(child, bounds.Left, bounds.Top);
-    else put(child, bounds.Left, bounds.Top);
+    if (known)
+        move(child, bounds.Left, bounds.Top);
+    else
+        put(child, bounds.Left, bounds.Top);
     queue_resize();
 }
 
@@ -58,14 +60,8 @@ void PixelFixed::on_size_allocate(Gtk::Allocation& allocation)
     }
 }
 
-void PixelFixed::get_preferred_width_vfunc(int& minimum, int& natural) const
-{
-    minimum = natural = 0;
-}
+void PixelFixed::get_preferred_width_vfunc(int& minimum, int& natural) const { minimum = natural = 0; }
 
-void PixelFixed::get_preferred_height_vfunc(int& minimum, int& natural) const
-{
-    minimum = natural = 0;
-}
+void PixelFixed::get_preferred_height_vfunc(int& minimum, int& natural) const { minimum = natural = 0; }
 
 }  // namespace forms

@@ -4,8 +4,7 @@
 
 namespace forms {
 
-TButton::TButton(PixelFixed& parent, const TBounds& bounds, const std::string& caption,
-                 int tabOrder)
+TButton::TButton(PixelFixed& parent, const TBounds& bounds, const std::string& caption, int tabOrder)
     : TControl(parent, bounds, tabOrder), button_(caption)
 {
     button_.set_focus_on_click(true);

@@ -24,8 +24,8 @@ inline constexpr int mrCancel = 2;
 
 struct TFormDesign {
     std::string Caption;
-    TBounds Bounds;           // outer bounds, frame included
-    bool AutoSize = false;    // keep the client area at ClientWidth x ClientHeight
+    TBounds Bounds;         // outer bounds, frame included
+    bool AutoSize = false;  // keep the client area at ClientWidth x ClientHeight
     int ClientWidth = 0;
     int ClientHeight = 0;
 };

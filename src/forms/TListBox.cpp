@@ -17,9 +17,12 @@ std::string TListBox::TItems::Get(int index) const
 
 void TListBox::TItems::Put(int index, const std::string& text)
 {
-    if (index == Count()) items_.push_back(text);
-    else if (index < 0 || index > Count()) throw EListError(index);
-    else items_[static_cast<std::size_t>(index)] = text;
+    if (index == Count())
+        items_.push_back(text);
+    else if (index < 0 || index > Count())
+        throw EListError(index);
+    else
+        items_[static_cast<std::size_t>(index)] = text;
 }
 
 }  // namespace forms

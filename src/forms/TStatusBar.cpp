@@ -2,8 +2,7 @@
 
 namespace forms {
 
-TStatusBar::TStatusBar(PixelFixed& parent, const TBounds& bounds, int panelWidth)
-    : TControl(parent, bounds)
+TStatusBar::TStatusBar(PixelFixed& parent, const TBounds& bounds, int panelWidth) : TControl(parent, bounds)
 {
     box_.get_style_context()->add_class("korvane-statusbar");
     panel_.get_style_context()->add_class("korvane-statuspanel");

@@ -67,10 +67,7 @@ bool TUpDown::Repeat()
     return true;
 }
 
-void TUpDown::StopRepeat()
-{
-    repeat_.disconnect();
-}
+void TUpDown::StopRepeat() { repeat_.disconnect(); }
 
 bool TUpDown::OnRelease(GdkEventButton*)
 {
@@ -82,9 +79,12 @@ bool TUpDown::OnRelease(GdkEventButton*)
 
 bool TUpDown::OnKey(GdkEventKey* event)
 {
-    if (event->keyval == GDK_KEY_Up) Step(TUDBtnType::btNext);
-    else if (event->keyval == GDK_KEY_Down) Step(TUDBtnType::btPrev);
-    else return false;
+    if (event->keyval == GDK_KEY_Up)
+        Step(TUDBtnType::btNext);
+    else if (event->keyval == GDK_KEY_Down)
+        Step(TUDBtnType::btPrev);
+    else
+        return false;
     return true;
 }
 

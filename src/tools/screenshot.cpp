@@ -3,10 +3,10 @@
 // Waits up to 30 seconds for the window to appear, then a moment for its
 // content to settle.
 
-#include <gdk/gdk.h>
-#include <gdk/gdkx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <gdk/gdk.h>
+#include <gdk/gdkx.h>
 
 #include <cstdio>
 #include <cstring>
@@ -24,7 +24,8 @@ std::string WindowTitle(Display* display, Window window)
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     std::string title;
     if (XGetWindowProperty(display, window, name, 0, 1024, False, utf8, &type, &format, &count, &after,
-                           &data) == Success && data) {
+                           &data) == Success &&
+        data) {
         title.assign(reinterpret_cast<char*>(data), count);
         XFree(data);
     }

@@ -1,7 +1,7 @@
-#include "core/ChannelFile.h"
-#include "core/FileError.h"
 #include "../support/FileSizeLimit.h"
 #include "../support/TempDir.h"
+#include "core/ChannelFile.h"
+#include "core/FileError.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,10 @@ public:
     std::string Get(int index) const override { return items.at(static_cast<size_t>(index)); }
     void Put(int index, const std::string& text) override
     {
-        if (index == Count()) items.push_back(text);
-        else items.at(static_cast<size_t>(index)) = text;
+        if (index == Count())
+            items.push_back(text);
+        else
+            items.at(static_cast<size_t>(index)) = text;
     }
 };
 
@@ -138,9 +140,8 @@ TEST_F(ChannelFileTest, CountLineIsReadLikeScanfAndTheRestIgnored)
 
 TEST_F(ChannelFileTest, UnreadableCountMeansZeroAndKeepsTheOriginalAsBackup)
 {
-    for (const std::string& content : {std::string(""), std::string("\r\nA\r\n"),
-                                      std::string("abc\r\nA\r\n"), std::string("-3\r\nA\r\n"),
-                                      std::string("99999999999\r\nA\r\n")}) {
+    for (const std::string& content : {std::string(""), std::string("\r\nA\r\n"), std::string("abc\r\nA\r\n"),
+                                       std::string("-3\r\nA\r\n"), std::string("99999999999\r\nA\r\n")}) {
         SCOPED_TRACE(content);
         std::filesystem::remove("urls.txt.bak");
         table = VectorList();

@@ -35,8 +35,14 @@ TEST(CodePageTest, WhatTheCodePageCannotRepresentBecomesQuestionMark)
 
 TEST(CodePageTest, InvalidSequencesBecomeReplacementCharacter)
 {
-    EXPECT_EQ(AnsiToWide("a\xff" "b", "UTF-8"), u"a\uFFFDb");
-    EXPECT_EQ(AnsiToWide("a\x80" "b", "ASCII"), u"a\uFFFDb");
+    EXPECT_EQ(AnsiToWide("a\xff"
+                         "b",
+                         "UTF-8"),
+              u"a\uFFFDb");
+    EXPECT_EQ(AnsiToWide("a\x80"
+                         "b",
+                         "ASCII"),
+              u"a\uFFFDb");
     EXPECT_EQ(AnsiToWide("a\x93", "CP932"), u"a\uFFFD");  // lead byte cut off
     // Each byte of a cut-off sequence is replaced, as in the other code pages.
     EXPECT_EQ(AnsiToUtf8("\xe6\x97", "UTF-8"), "\xEF\xBF\xBD\xEF\xBF\xBD");

@@ -1,5 +1,5 @@
-#include "core/Placement.h"
 #include "../support/TempDir.h"
+#include "core/Placement.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,26 @@ public:
     int GetTop() const override { return top; }
     int GetWidth() const override { return width; }
     int GetHeight() const override { return height; }
-    void SetLeft(int v) override { left = v; changes.push_back("Left=" + std::to_string(v)); }
-    void SetTop(int v) override { top = v; changes.push_back("Top=" + std::to_string(v)); }
-    void SetWidth(int v) override { width = v; changes.push_back("Width=" + std::to_string(v)); }
-    void SetHeight(int v) override { height = v; changes.push_back("Height=" + std::to_string(v)); }
+    void SetLeft(int v) override
+    {
+        left = v;
+        changes.push_back("Left=" + std::to_string(v));
+    }
+    void SetTop(int v) override
+    {
+        top = v;
+        changes.push_back("Top=" + std::to_string(v));
+    }
+    void SetWidth(int v) override
+    {
+        width = v;
+        changes.push_back("Width=" + std::to_string(v));
+    }
+    void SetHeight(int v) override
+    {
+        height = v;
+        changes.push_back("Height=" + std::to_string(v));
+    }
 };
 
 class PlacementTest : public ::testing::Test {
@@ -39,8 +55,7 @@ TEST_F(PlacementTest, AppliesWidthHeightLeftTopInThatOrder)
 {
     WriteBytes("Korvane.ini", "-20\r\n-5\r\n800\r\n600\r\n");
     core::ReadPlacementFile(window);
-    EXPECT_EQ(window.changes,
-              (std::vector<std::string>{"Width=800", "Height=600", "Left=-20", "Top=-5"}));
+    EXPECT_EQ(window.changes, (std::vector<std::string>{"Width=800", "Height=600", "Left=-20", "Top=-5"}));
 }
 
 TEST_F(PlacementTest, WritesFourLinesWithCrLfAndReadsThemBack)

@@ -1,7 +1,7 @@
 // The main window with the real web engine: a person types, clicks and zaps.
 
-#include "EngineWindowTest.h"
 #include "../ui/Click.h"
+#include "EngineWindowTest.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ protected:
     bool BoxShows(const std::string& text)
     {
         const bool shown = PumpUntil([&] { return Form1->Edit1.Text() == text; }, 20s);
-        if (!shown) ADD_FAILURE() << "address box shows \"" << Form1->Edit1.Text() << "\", not \"" << text << "\"";
+        if (!shown)
+            ADD_FAILURE() << "address box shows \"" << Form1->Edit1.Text() << "\", not \"" << text << "\"";
         return shown;
     }
 };

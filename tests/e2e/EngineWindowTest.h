@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LocalServer.h"
 #include "../ui/UiTest.h"
+#include "LocalServer.h"
 
 #include "browser/WebKitPane.h"
 

@@ -7,7 +7,8 @@ LocalServer::LocalServer() : server_(soup_server_new(nullptr, nullptr))
     GError* error = nullptr;
     GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
     GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
-    const bool listening = soup_server_listen(server_, address, static_cast<SoupServerListenOptions>(0), &error);
+    const bool listening =
+        soup_server_listen(server_, address, static_cast<SoupServerListenOptions>(0), &error);
     g_object_unref(address);
     g_object_unref(loopback);
     if (!listening) {

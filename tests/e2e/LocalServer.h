@@ -23,8 +23,7 @@ public:
     int Requests(const std::string& path) const;
 
 private:
-    static void Handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
-                       gpointer self);
+    static void Handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self);
 
     SoupServer* server_;
     int port_ = 0;

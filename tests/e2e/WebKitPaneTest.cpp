@@ -1,12 +1,11 @@
 // The real web engine in the pane, against pages served on 127.0.0.1.
 
 #include "../ui/Click.h"
-#include "LocalServer.h"
 #include "../ui/UiTest.h"
+#include "LocalServer.h"
 
 #include "browser/WebKitPane.h"
 #include "core/CodePage.h"
-
 
 namespace {
 
@@ -128,8 +127,9 @@ TEST_F(WebKitPaneTest, SameDocumentNavigationIsReportedToo)
 
 TEST_F(WebKitPaneTest, LinkForANewWindowLoadsInThisPane)
 {
-    server.Page("/links", "<style>a{display:block;width:100vw;height:100vh}</style>"
-                          "<a href='/target' target='_blank'>open</a>");
+    server.Page("/links",
+                "<style>a{display:block;width:100vw;height:100vh}</style>"
+                "<a href='/target' target='_blank'>open</a>");
     server.Page("/target", "<p>target</p>");
     pane.Navigate(core::Utf8ToWide(server.Url("/links")));
     ASSERT_TRUE(WaitForCompletion());

@@ -71,8 +71,8 @@ TEST_F(FormsTest, ErrorBoxAppendsAFullStopOnlyAfterCharactersThatSortAfterIt)
     struct Case {
         std::string message, shown;
     };
-    for (const Case& c : {Case{"done.", "done."}, Case{"a,", "a,"}, Case{"x", "x."}, Case{"整数ではありません", "整数ではありません."},
-                          Case{"", ""}}) {
+    for (const Case& c : {Case{"done.", "done."}, Case{"a,", "a,"}, Case{"x", "x."},
+                          Case{"整数ではありません", "整数ではありません."}, Case{"", ""}}) {
         presenter.boxes.clear();
         forms::Dispatch([&] { throw forms::Exception(c.message); });
         ASSERT_EQ(presenter.boxes.size(), 1u);

@@ -31,10 +31,10 @@ TEST_F(MainWindowTest, ControlsStandAtTheirDesignedPixels)
         forms::TBounds bounds;
     };
     const std::vector<Expected> expected = {
-        {&Form1->Button1, {24, 8, 49, 25}},  {&Form1->Button5, {312, 8, 49, 25}},
-        {&Form1->Button6, {8, 96, 25, 17}},  {&Form1->Button25, {56, 168, 25, 17}},
+        {&Form1->Button1, {24, 8, 49, 25}},    {&Form1->Button5, {312, 8, 49, 25}},
+        {&Form1->Button6, {8, 96, 25, 17}},    {&Form1->Button25, {56, 168, 25, 17}},
         {&Form1->Button24, {56, 240, 25, 17}}, {&Form1->Edit2, {16, 48, 33, 29}},
-        {&Form1->UpDown1, {48, 48, 9, 29}},  {&Form1->Label1, {64, 56, 16, 16}},
+        {&Form1->UpDown1, {48, 48, 9, 29}},    {&Form1->Label1, {64, 56, 16, 16}},
     };
     for (const auto& e : expected) {
         const Gtk::Allocation a = e.control->Widget().get_allocation();
@@ -68,12 +68,35 @@ TEST_F(MainWindowTest, TheKeyboardFocusMovesInTheDesignedTabOrder)
     g_list_free(chain);
 
     const std::vector<forms::TControl*> designed = {
-        Form1->CppWebBrowser1.get(), &Form1->Button6,  &Form1->Button7,  &Form1->Button8,  &Form1->Button9,
-        &Form1->Button10,           &Form1->Button11, &Form1->Button12, &Form1->Button15, &Form1->Button16,
-        &Form1->Button17,           &Form1->Button13, &Form1->Button14, &Form1->Button18, &Form1->Button19,
-        &Form1->Button20,           &Form1->Button21, &Form1->Button22, &Form1->Button23, &Form1->Button24,
-        &Form1->Button25,           &Form1->Button1,  &Form1->Button2,  &Form1->Button3,  &Form1->Button4,
-        &Form1->Button5,            &Form1->Edit1,    &Form1->UpDown1,  &Form1->Edit2,
+        Form1->CppWebBrowser1.get(),
+        &Form1->Button6,
+        &Form1->Button7,
+        &Form1->Button8,
+        &Form1->Button9,
+        &Form1->Button10,
+        &Form1->Button11,
+        &Form1->Button12,
+        &Form1->Button15,
+        &Form1->Button16,
+        &Form1->Button17,
+        &Form1->Button13,
+        &Form1->Button14,
+        &Form1->Button18,
+        &Form1->Button19,
+        &Form1->Button20,
+        &Form1->Button21,
+        &Form1->Button22,
+        &Form1->Button23,
+        &Form1->Button24,
+        &Form1->Button25,
+        &Form1->Button1,
+        &Form1->Button2,
+        &Form1->Button3,
+        &Form1->Button4,
+        &Form1->Button5,
+        &Form1->Edit1,
+        &Form1->UpDown1,
+        &Form1->Edit2,
     };
     ASSERT_EQ(order.size(), designed.size());
     for (std::size_t i = 0; i < designed.size(); ++i)
@@ -201,7 +224,8 @@ TEST_F(MainWindowTest, ClosingThroughTheWindowSystemRunsTheCloseSequence)
 TEST_F(MainWindowTest, StartUpErrorShowsOneBoxAndLeavesNoWindowAndNoFiles)
 {
     WriteBytes("urls.txt", "1\r\nx\r\n");
-    CreateBrowserPane = [](forms::PixelFixed&, const forms::TBounds&, int) -> std::unique_ptr<browser::BrowserPane> {
+    CreateBrowserPane = [](forms::PixelFixed&, const forms::TBounds&,
+                           int) -> std::unique_ptr<browser::BrowserPane> {
         throw forms::EOleSysError("ブラウザーを作成できません");
     };
     char name[] = "/usr/bin/korvane";

@@ -101,7 +101,8 @@ TEST_F(RegistTest, TheCloseBoxCancelsAndEscapePressesNothing)
         GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
         key->key.window = GDK_WINDOW(g_object_ref(Regist->Window().get_window()->gobj()));
         key->key.keyval = GDK_KEY_Escape;
-        gdk_event_set_device(key, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+        gdk_event_set_device(key,
+                             gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
         gtk_main_do_event(key);
         gdk_event_free(key);
         dynamic_cast<Gtk::Entry&>(Regist->Edit1.Widget()).activate();  // Enter in the entry box
@@ -143,9 +144,10 @@ TEST_F(RegistTest, AnEmptyLocationStoresAnEmptyEntryThatSurvivesTheClose)
     Register([this] { Enter("3"); });
     EXPECT_EQ(Form1->ListBox1.Items.Get(3), "");
     Form1->Close();
-    EXPECT_EQ(ReadBytes("urls.txt").rfind("100\r\nhttp://ch0.example/\r\nhttp://ch1.example/\r\nhttp://ch2.example/\r\n"
-                                          "\r\nhttp://ch4.example/\r\n",
-                                          0),
+    EXPECT_EQ(ReadBytes("urls.txt")
+                  .rfind("100\r\nhttp://ch0.example/\r\nhttp://ch1.example/\r\nhttp://ch2.example/\r\n"
+                         "\r\nhttp://ch4.example/\r\n",
+                         0),
               0u);
 }
 
@@ -168,7 +170,8 @@ TEST_F(RegistTest, TheDialogRemembersTheTextAndStartsInTheEntryBox)
 {
     Register([this] {
         EXPECT_EQ(Regist->Window().get_focus(), &Regist->Edit1.Widget())
-            << (Regist->Window().get_focus() ? G_OBJECT_TYPE_NAME(Regist->Window().get_focus()->gobj()) : "none");
+            << (Regist->Window().get_focus() ? G_OBJECT_TYPE_NAME(Regist->Window().get_focus()->gobj())
+                                             : "none");
         Enter("abc");
         Regist->Button1.Click();
     });
