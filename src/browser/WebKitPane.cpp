@@ -2,7 +2,9 @@
 
 #include "core/AddressFixup.h"
 #include "core/CodePage.h"
-#include "forms/Dispatch.h"
+#include "core/GLibPtr.h"
+#include "forms/GObjectPtr.h"
+#include "forms/Signal.h"
 
 #include <glibmm/wrap.h>
 
@@ -11,7 +13,7 @@ namespace {
 
 std::string UserFolder(const gchar* base)
 {
-    std::unique_ptr<gchar, decltype(&g_free)> path(g_build_filename(base, "korvane", nullptr), &g_free);
+    const core::GCharPtr path(g_build_filename(base, "korvane", nullptr));
     return path.get();
 }
 
@@ -20,15 +22,14 @@ WebKitWebContext* SharedContext()
     static WebKitWebContext* const context = [] {
         const std::string data = UserFolder(g_get_user_data_dir());
         const std::string cache = UserFolder(g_get_user_cache_dir());
-        WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-            "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+        const forms::GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
+            "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
         g_mkdir_with_parents(data.c_str(), 0700);
         const std::string cookies = data + "/cookies.sqlite";
-        webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager),
-                                                     cookies.c_str(),
-                                                     WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-        WebKitWebContext* created = webkit_web_context_new_with_website_data_manager(manager);
-        g_object_unref(manager);
+        webkit_cookie_manager_set_persistent_storage(
+            webkit_website_data_manager_get_cookie_manager(manager.get()), cookies.c_str(),
+            WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+        WebKitWebContext* created = webkit_web_context_new_with_website_data_manager(manager.get());
         // Must precede the first web process.
         webkit_web_context_set_sandbox_enabled(created, TRUE);
         return created;
@@ -43,10 +44,10 @@ WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, 
       view_(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), nullptr)))
 {
     widget_.reset(Glib::wrap(GTK_WIDGET(view_)));
-    g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
-    g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
-    g_signal_connect(view_, "notify::uri", G_CALLBACK(OnUriChanged), this);
-    g_signal_connect(view_, "create", G_CALLBACK(OnCreate), this);
+    forms::ConnectSignal<&WebKitPane::LoadChanged>(view_, "load-changed", this);
+    forms::ConnectSignal<&WebKitPane::LoadFailed>(view_, "load-failed", this);
+    forms::ConnectSignal<&WebKitPane::UriChanged>(view_, "notify::uri", this);
+    forms::ConnectSignal<&WebKitPane::Create>(view_, "create", this);
     Attach();
 }
 
@@ -72,63 +73,57 @@ std::u16string WebKitPane::LocationURL()
 
 void WebKitPane::RaiseDownloadComplete()
 {
-    forms::Dispatch([this] {
-        if (OnDownloadComplete) OnDownloadComplete(this);
-    });
+    if (OnDownloadComplete) OnDownloadComplete(this);
 }
 
-void WebKitPane::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self)
+void WebKitPane::LoadChanged(WebKitLoadEvent event)
 {
-    auto* pane = static_cast<WebKitPane*>(self);
     switch (event) {
     case WEBKIT_LOAD_STARTED:
-        pane->loading_ = true;
-        pane->superseded_ = false;
-        pane->failedUri_.clear();
+        loading_ = true;
+        superseded_ = false;
+        failedUri_.clear();
         break;
     case WEBKIT_LOAD_FINISHED:
-        pane->loading_ = false;
+        loading_ = false;
         // A load cut short by a newer one ends with no page of its own; the
         // newer load reports when it is done.
-        if (pane->superseded_) {
-            pane->superseded_ = false;
+        if (superseded_) {
+            superseded_ = false;
             return;
         }
-        pane->RaiseDownloadComplete();
+        RaiseDownloadComplete();
         break;
     default:
         break;
     }
 }
 
-gboolean WebKitPane::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self)
+gboolean WebKitPane::LoadFailed(WebKitLoadEvent, gchar* uri, GError* error)
 {
-    auto* pane = static_cast<WebKitPane*>(self);
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
-        pane->superseded_ = true;
+        superseded_ = true;
         return TRUE;
     }
-    pane->failedUri_ = uri ? uri : "";
+    failedUri_ = uri ? uri : "";
     return FALSE;  // the engine shows its error page
 }
 
-void WebKitPane::OnUriChanged(WebKitWebView*, GParamSpec*, gpointer self)
+void WebKitPane::UriChanged(GParamSpec*)
 {
     // Outside a load a new address is a same-document navigation (a fragment
     // or the history API); the address box follows it too. The address is
     // empty for a moment while the web process starts: that is no page.
-    auto* pane = static_cast<WebKitPane*>(self);
-    const gchar* uri = webkit_web_view_get_uri(pane->view_);
-    if (uri && *uri && !pane->loading_ && !webkit_web_view_is_loading(pane->view_))
-        pane->RaiseDownloadComplete();
+    const gchar* uri = webkit_web_view_get_uri(view_);
+    if (uri && *uri && !loading_ && !webkit_web_view_is_loading(view_)) RaiseDownloadComplete();
 }
 
-GtkWidget* WebKitPane::OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer)
+GtkWidget* WebKitPane::Create(WebKitNavigationAction* action)
 {
     // One window: a link meant for a new one opens here.
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     if (const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr)
-        webkit_web_view_load_uri(view, uri);
+        webkit_web_view_load_uri(view_, uri);
     return nullptr;
 }
 

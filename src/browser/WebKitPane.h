@@ -27,10 +27,11 @@ public:
     WebKitWebView* View() const { return view_; }
 
 private:
-    static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
-    static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self);
-    static void OnUriChanged(WebKitWebView*, GParamSpec*, gpointer self);
-    static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
+    // The engine's signals, each run inside the dispatch point.
+    void LoadChanged(WebKitLoadEvent event);
+    gboolean LoadFailed(WebKitLoadEvent event, gchar* uri, GError* error);
+    void UriChanged(GParamSpec* property);
+    GtkWidget* Create(WebKitNavigationAction* action);
     void RaiseDownloadComplete();
 
     WebKitWebView* view_;

@@ -1,5 +1,7 @@
 #include "core/AddressFixup.h"
 
+#include "core/GLibPtr.h"
+
 #include <glib.h>
 
 #include <memory>
@@ -55,8 +57,7 @@ std::string FixUpAddress(std::string_view utf8)
     std::string text(utf8);
     if (text.front() == '/' || text.rfind("~/", 0) == 0) {
         if (text.front() == '~') text = std::string(g_get_home_dir()) + text.substr(1);
-        std::unique_ptr<gchar, decltype(&g_free)> uri(g_filename_to_uri(text.c_str(), nullptr, nullptr),
-                                                      &g_free);
+        const GCharPtr uri(g_filename_to_uri(text.c_str(), nullptr, nullptr));
         return uri ? uri.get() : "file://" + text;
     }
     if (HasScheme(text)) return text;

@@ -1,5 +1,7 @@
 #include "core/CodePage.h"
 
+#include "core/GLibPtr.h"
+
 #include <glib.h>
 
 #include <cerrno>
@@ -20,8 +22,7 @@ bool IsUtf8(const std::string& codePage)
 
 std::string MakeValidUtf8(std::string_view text)
 {
-    std::unique_ptr<gchar, decltype(&g_free)> valid(
-        g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())), &g_free);
+    const GCharPtr valid(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
     return valid.get();
 }
 

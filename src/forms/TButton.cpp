@@ -1,6 +1,6 @@
 #include "forms/TButton.h"
 
-#include "forms/Dispatch.h"
+#include "forms/Signal.h"
 
 namespace forms {
 
@@ -8,12 +8,13 @@ TButton::TButton(PixelFixed& parent, const TBounds& bounds, const std::string& c
     : TControl(parent, bounds, tabOrder), button_(caption)
 {
     button_.set_focus_on_click(true);
-    button_.signal_clicked().connect([this] {
-        Dispatch([this] {
-            if (OnClick) OnClick(this);
-        });
-    });
+    button_.signal_clicked().connect(Dispatched(this, &TButton::Clicked));
     Attach();
+}
+
+void TButton::Clicked()
+{
+    if (OnClick) OnClick(this);
 }
 
 }  // namespace forms

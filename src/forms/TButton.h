@@ -19,6 +19,7 @@ public:
     TNotifyEvent OnClick;
 
 private:
+    void Clicked();
     Gtk::Button button_;
 };
 

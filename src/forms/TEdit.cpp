@@ -1,7 +1,7 @@
 #include "forms/TEdit.h"
 
 #include "core/CodePage.h"
-#include "forms/Dispatch.h"
+#include "forms/Signal.h"
 
 namespace forms {
 
@@ -11,13 +11,14 @@ TEdit::TEdit(PixelFixed& parent, const TBounds& bounds, const std::string& text,
     entry_.set_text(core::AnsiToUtf8(text_));
     entry_.set_activates_default(false);
     entry_.set_width_chars(0);
-    changed_ = entry_.signal_changed().connect([this] {
-        Dispatch([this] {
-            text_ = core::Utf8ToAnsi(entry_.get_text().raw());
-            if (OnChange) OnChange(this);
-        });
-    });
+    changed_ = entry_.signal_changed().connect(Dispatched(this, &TEdit::Typed));
     Attach();
+}
+
+void TEdit::Typed()
+{
+    text_ = core::Utf8ToAnsi(entry_.get_text().raw());
+    if (OnChange) OnChange(this);
 }
 
 void TEdit::SetText(const std::string& text)

@@ -30,6 +30,8 @@ public:
     std::string ShownText() const { return entry_.get_text(); }
 
 private:
+    // The user changed the text in the box.
+    void Typed();
     Gtk::Entry entry_;
     std::string text_;
     sigc::connection changed_;

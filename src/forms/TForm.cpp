@@ -1,7 +1,7 @@
 #include "forms/TForm.h"
 
 #include "forms/Application.h"
-#include "forms/Dispatch.h"
+#include "forms/Signal.h"
 #include "forms/TStatusBar.h"
 
 #include <gdkmm/display.h>
@@ -30,22 +30,9 @@ TForm::TForm(TApplication*, const TFormDesign& design)
     client_.show();
     window_.move(left_, top_);
     ApplyNativeSize();
-    window_.signal_configure_event().connect(
-        [this](GdkEventConfigure* event) {
-            Dispatch([&] { OnConfigure(event); });
-            return false;
-        },
-        false);
-    window_.signal_map_event().connect(
-        [this](GdkEventAny*) {
-            Dispatch([this] { LearnFrameExtents(); });
-            return false;
-        },
-        false);
-    window_.signal_delete_event().connect([this](GdkEventAny*) {
-        Dispatch([this] { Close(); });
-        return true;
-    });
+    window_.signal_configure_event().connect(Dispatched(this, &TForm::OnConfigure, false), false);
+    window_.signal_map_event().connect(Dispatched(this, &TForm::OnMap, false), false);
+    window_.signal_delete_event().connect(Dispatched(this, &TForm::OnDelete, true));
 }
 
 TForm::~TForm() = default;
@@ -123,9 +110,21 @@ void TForm::LearnFrameExtents()
     SizeChanged();
 }
 
-void TForm::OnConfigure(GdkEventConfigure* event)
+bool TForm::OnMap(GdkEventAny*)
 {
-    if (!window_.get_mapped()) return;
+    LearnFrameExtents();
+    return false;
+}
+
+bool TForm::OnDelete(GdkEventAny*)
+{
+    Close();
+    return true;  // Close decides whether the window goes
+}
+
+bool TForm::OnConfigure(GdkEventConfigure* event)
+{
+    if (!window_.get_mapped()) return false;
     LearnFrameExtents();
     int x = 0, y = 0;
     window_.get_position(x, y);
@@ -134,15 +133,16 @@ void TForm::OnConfigure(GdkEventConfigure* event)
 
     if (requested_) {
         const bool matches = requested_->first == event->width && requested_->second == event->height;
-        if (!matches && std::chrono::steady_clock::now() - requestedAt_ < kStaleConfigureWindow) return;
+        if (!matches && std::chrono::steady_clock::now() - requestedAt_ < kStaleConfigureWindow) return false;
         requested_.reset();
     }
     const int width = event->width + frameWidth_;
     const int height = event->height + frameHeight_;
-    if (width == width_ && height == height_) return;
+    if (width == width_ && height == height_) return false;
     width_ = width;
     height_ = height;
     SizeChanged();
+    return false;
 }
 
 bool TForm::OnScreen() const

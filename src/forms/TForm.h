@@ -70,7 +70,9 @@ public:
 private:
     void ApplyNativeSize();
     void SizeChanged();
-    void OnConfigure(GdkEventConfigure* event);
+    bool OnConfigure(GdkEventConfigure* event);
+    bool OnMap(GdkEventAny* event);
+    bool OnDelete(GdkEventAny* event);
     void LearnFrameExtents();
     bool OnScreen() const;
 

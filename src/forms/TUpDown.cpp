@@ -1,6 +1,7 @@
 #include "forms/TUpDown.h"
 
 #include "forms/Dispatch.h"
+#include "forms/Signal.h"
 
 #include <glibmm/main.h>
 
@@ -20,10 +21,10 @@ TUpDown::TUpDown(PixelFixed& parent, const TBounds& bounds, int min, int max, in
     area_.get_style_context()->add_class("korvane-updown");
     area_.set_can_focus(true);
     area_.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::KEY_PRESS_MASK);
-    area_.signal_draw().connect(sigc::mem_fun(*this, &TUpDown::OnDraw));
-    area_.signal_button_press_event().connect(sigc::mem_fun(*this, &TUpDown::OnPress));
-    area_.signal_button_release_event().connect(sigc::mem_fun(*this, &TUpDown::OnRelease));
-    area_.signal_key_press_event().connect(sigc::mem_fun(*this, &TUpDown::OnKey));
+    area_.signal_draw().connect(Dispatched(this, &TUpDown::OnDraw, true));
+    area_.signal_button_press_event().connect(Dispatched(this, &TUpDown::OnPress, true));
+    area_.signal_button_release_event().connect(Dispatched(this, &TUpDown::OnRelease, true));
+    area_.signal_key_press_event().connect(Dispatched(this, &TUpDown::OnKey, false));
     Attach();
 }
 
@@ -51,14 +52,15 @@ bool TUpDown::OnPress(GdkEventButton* event)
     area_.queue_draw();
     Step(held_);
     StopRepeat();
-    repeat_ = Glib::signal_timeout().connect(
-        [this] {
-            Repeat();
-            repeat_ = Glib::signal_timeout().connect(sigc::mem_fun(*this, &TUpDown::Repeat), kRepeatMs);
-            return false;  // the steady repeat takes over
-        },
-        kFirstRepeatMs);
+    repeat_ = Glib::signal_timeout().connect(Dispatched(this, &TUpDown::FirstRepeat, false), kFirstRepeatMs);
     return true;
+}
+
+bool TUpDown::FirstRepeat()
+{
+    Repeat();
+    repeat_ = Glib::signal_timeout().connect(Dispatched(this, &TUpDown::Repeat, false), kRepeatMs);
+    return false;  // the steady repeat takes over
 }
 
 bool TUpDown::Repeat()

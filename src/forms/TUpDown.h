@@ -32,6 +32,7 @@ private:
     bool OnPress(GdkEventButton* event);
     bool OnRelease(GdkEventButton* event);
     bool OnKey(GdkEventKey* event);
+    bool FirstRepeat();
     bool Repeat();
     void StopRepeat();
 

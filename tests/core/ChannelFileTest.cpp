@@ -1,7 +1,7 @@
-#include "../support/FileSizeLimit.h"
-#include "../support/TempDir.h"
 #include "core/ChannelFile.h"
 #include "core/FileError.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "../support/TempDir.h"
 #include "core/Placement.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The main window with the real web engine: a person types, clicks and zaps.
 
-#include "../ui/Click.h"
-#include "EngineWindowTest.h"
+#include "support/Click.h"
+#include "support/EngineWindowTest.h"
 
 namespace {
 

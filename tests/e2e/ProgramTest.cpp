@@ -1,6 +1,6 @@
 // The korvane program itself, started as a person starts it.
 
-#include "../support/TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Registering the page on show with the real web engine, kept across a restart.
 
-#include "EngineWindowTest.h"
+#include "support/EngineWindowTest.h"
 
 #include <glibmm/main.h>
 

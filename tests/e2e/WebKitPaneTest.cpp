@@ -1,8 +1,8 @@
 // The real web engine in the pane, against pages served on 127.0.0.1.
 
-#include "../ui/Click.h"
-#include "../ui/UiTest.h"
-#include "LocalServer.h"
+#include "support/Click.h"
+#include "support/LocalServer.h"
+#include "support/UiTest.h"
 
 #include "browser/WebKitPane.h"
 #include "core/CodePage.h"

@@ -1,6 +1,6 @@
 // Channels with the real web engine: a key press loads its channel's page.
 
-#include "EngineWindowTest.h"
+#include "support/EngineWindowTest.h"
 
 namespace {
 

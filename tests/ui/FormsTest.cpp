@@ -1,8 +1,8 @@
 // The window-system rules the program relies on: text writes, the dispatch
 // point for errors, and size changes that lay out at once.
 
-#include "Click.h"
-#include "UiTest.h"
+#include "support/Click.h"
+#include "support/UiTest.h"
 
 #include "forms/Dispatch.h"
 #include "forms/Exceptions.h"

@@ -1,8 +1,8 @@
-#include "UiTest.h"
+#include "support/UiTest.h"
 
-#include "../support/FileSizeLimit.h"
 #include "app/Program.h"
 #include "forms/Exceptions.h"
+#include "support/FileSizeLimit.h"
 
 #include <filesystem>
 

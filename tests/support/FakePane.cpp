@@ -1,4 +1,4 @@
-#include "browser/FakePane.h"
+#include "support/FakePane.h"
 
 #include "core/CodePage.h"
 #include "forms/Dispatch.h"

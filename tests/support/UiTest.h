@@ -1,11 +1,11 @@
 #pragma once
 
-#include "../support/TempDir.h"
 #include "app/Reg.h"
 #include "app/WebBrowser.h"
-#include "browser/FakePane.h"
 #include "forms/Application.h"
 #include "forms/MessageBox.h"
+#include "support/FakePane.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

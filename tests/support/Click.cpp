@@ -1,6 +1,6 @@
-#include "Click.h"
+#include "support/Click.h"
 
-#include "UiTest.h"
+#include "support/UiTest.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../ui/UiTest.h"
-#include "LocalServer.h"
+#include "support/LocalServer.h"
+#include "support/UiTest.h"
 
 #include "browser/WebKitPane.h"
 
