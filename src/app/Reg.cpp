@@ -5,6 +5,7 @@
 #include "forms/Bind.h"
 #include "forms/Exceptions.h"
 #include "forms/MessageBox.h"
+#include "forms/Messages.h"
 
 std::int32_t RegistChannel = 0;
 std::int32_t RegistOK = 0;
@@ -33,10 +34,10 @@ void TRegist::Button2Click(TObject*)
     switch (entry.result) {
     case core::TRegistEntryResult::reEmpty:
     case core::TRegistEntryResult::reOutOfRange:
-        forms::ShowMessage("0-99の数字を入力してください");
+        forms::ShowMessage(forms::messages::EnterAChannelNumber());
         return;
     case core::TRegistEntryResult::reNotInteger:
-        throw forms::EConvertError("'" + core::AnsiToUtf8(Edit1.Text()) + "' は整数ではありません");
+        throw forms::EConvertError(forms::messages::NotAnInteger(core::AnsiToUtf8(Edit1.Text())));
     case core::TRegistEntryResult::reAccepted:
         RegistChannel = entry.value;
         RegistOK = 1;

@@ -12,9 +12,9 @@
 namespace core {
 namespace {
 
-[[noreturn]] void Fail(const std::string& verb, const std::string& path, int err)
+[[noreturn]] void Fail(FileOperation operation, const std::string& path, int err)
 {
-    throw FileError("\"" + path + "\" " + verb + ": " + g_strerror(err));
+    throw FileError(path, operation, err);
 }
 
 mode_t ModeForNewFile(const std::string& path)
@@ -30,7 +30,7 @@ mode_t ModeForNewFile(const std::string& path)
 
 void WriteFileAtomically(const std::string& path, std::string_view data)
 {
-    const std::string verb = "を保存できません";
+    constexpr FileOperation verb = FileOperation::Write;
     std::string temp = path + ".XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) Fail(verb, path, errno);
@@ -67,7 +67,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return std::nullopt;
-        Fail("を読み込めません", path, errno);
+        Fail(FileOperation::Read, path, errno);
     }
     std::string content;
     char buffer[65536];
@@ -78,7 +78,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
             if (errno == EINTR) continue;
             const int err = errno;
             close(fd);
-            Fail("を読み込めません", path, err);
+            Fail(FileOperation::Read, path, err);
         }
         content.append(buffer, static_cast<size_t>(n));
     }

@@ -3,6 +3,7 @@
 #include "forms/Dispatch.h"
 #include "forms/Exceptions.h"
 #include "forms/MessageBox.h"
+#include "forms/Messages.h"
 #include "forms/Style.h"
 #include "forms/TForm.h"
 
@@ -45,9 +46,7 @@ std::string TitleFromProgramPath(const std::string& path)
 void TApplication::Initialize(int& argc, char**& argv)
 {
     if (argc > 0 && argv[0]) title_ = TitleFromProgramPath(argv[0]);
-    if (!gtk_init_check(&argc, &argv))
-        throw Exception(
-            "ディスプレイを開けません (DISPLAY が設定されていないか、X サーバーに接続できません)");
+    if (!gtk_init_check(&argc, &argv)) throw Exception(messages::NoDisplay());
     Gtk::Main::init_gtkmm_internals();
     displayOpen_ = true;
     terminated_ = false;
@@ -78,7 +77,8 @@ void TApplication::Terminate()
 
 void TApplication::ShowException(const std::exception& error) const
 {
-    std::string message = error.what();
+    const auto* fileError = dynamic_cast<const core::FileError*>(&error);
+    std::string message = fileError ? messages::FileFailed(*fileError) : error.what();
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
     CurrentMessagePresenter().ShowError(title_, message);
 }
@@ -97,7 +97,7 @@ void Dispatch(const std::function<void()>& handler) noexcept
         } catch (const std::exception& error) {
             Application->ShowException(error);
         } catch (...) {
-            Application->ShowException(Exception("不明なエラーが発生しました"));
+            Application->ShowException(Exception(messages::UnknownError()));
         }
     } catch (...) {
         // Showing the error failed too; nothing may cross into the C caller.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/Messages.h"
+
 #include <exception>
 #include <string>
 
@@ -25,10 +27,7 @@ public:
 // A list was read or written at an index it does not have.
 class EListError : public Exception {
 public:
-    explicit EListError(int index)
-        : Exception("リストのインデックスが範囲を超えています (" + std::to_string(index) + ")")
-    {
-    }
+    explicit EListError(int index) : Exception(messages::ListIndexOutOfBounds(index)) {}
 };
 
 // The browser component reported an error (EOleException) or failed in some

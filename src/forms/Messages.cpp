@@ -1,0 +1,30 @@
+#include "forms/Messages.h"
+
+#include <glib.h>
+
+namespace forms::messages {
+
+std::string NoDisplay()
+{
+    return "ディスプレイを開けません (DISPLAY が設定されていないか、X サーバーに接続できません)";
+}
+
+std::string UnknownError() { return "不明なエラーが発生しました"; }
+
+std::string ListIndexOutOfBounds(int index)
+{
+    return "リストのインデックスが範囲を超えています (" + std::to_string(index) + ")";
+}
+
+std::string FileFailed(const core::FileError& error)
+{
+    const char* verb =
+        error.Operation() == core::FileOperation::Read ? "を読み込めません" : "を保存できません";
+    return "\"" + error.Path() + "\" " + verb + ": " + g_strerror(error.Error());
+}
+
+std::string EnterAChannelNumber() { return "0-99の数字を入力してください"; }
+
+std::string NotAnInteger(const std::string& text) { return "'" + text + "' は整数ではありません"; }
+
+}  // namespace forms::messages

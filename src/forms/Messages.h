@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/FileError.h"
+
+#include <string>
+
+// Every sentence the program shows the user, in one place, so that they can
+// be read and reviewed together. The captions of buttons and labels are part
+// of each window's design and stay with it (app/WebBrowser.h, app/Reg.h).
+// All texts are UTF-8.
+namespace forms::messages {
+
+// Start-up without a window system to talk to.
+std::string NoDisplay();
+// An error of no known kind reached the dispatch point.
+std::string UnknownError();
+// A list was read at an index it does not have.
+std::string ListIndexOutOfBounds(int index);
+// A file could not be read or written: the file, what failed, the reason.
+std::string FileFailed(const core::FileError& error);
+
+// The register dialog's entry is empty or not a channel number.
+std::string EnterAChannelNumber();
+// The register dialog's entry is no integer at all; `text` as typed, UTF-8.
+std::string NotAnInteger(const std::string& text);
+
+}  // namespace forms::messages
