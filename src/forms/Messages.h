@@ -27,12 +27,6 @@ std::string ChannelFileKeptUnchanged(const std::string& path, const core::FileEr
 
 // The register dialog's entry is empty or not a channel number.
 std::string EnterAChannelNumber();
-// Reading the channel file `path` passed over something it could not place;
-// the file as it was is kept as `backup`.
-std::string ChannelFileKeptAsBackup(const std::string& path, const std::string& backup);
-// The same, but the copy failed (`error`): the file is left as it is at close.
-std::string ChannelFileKeptUnchanged(const std::string& path, const core::FileError& error);
-
 // The register dialog's entry is no integer at all; `text` as typed, UTF-8.
 std::string NotAnInteger(const std::string& text);
 
