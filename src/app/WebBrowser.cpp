@@ -7,7 +7,12 @@
 #include "core/Placement.h"
 #include "forms/Application.h"
 #include "forms/Bind.h"
+#include "forms/Exceptions.h"
+#include "forms/Messages.h"
+#include "forms/Signal.h"
 #include "forms/Style.h"
+
+#include <glibmm/main.h>
 
 const std::string DefaultURL = "about:blank";
 browser::BrowserPaneFactory CreateBrowserPane = browser::WebKitPaneFactory();
@@ -60,13 +65,42 @@ TForm1::TForm1(forms::TApplication* Owner)
     Edit2.OnChange = forms::Bind(this, &TForm1::Edit2Change);
 
     core::ReadPlacementFile(*Form1);
-    core::ReadChannelFile(Form1->ListBox1.Items, DefaultURL);
+    const core::ChannelFileReadResult channels = core::ReadChannelFile(Form1->ListBox1.Items, DefaultURL);
+    rewriteChannelFile_ = channels.MayRewrite();
+    if (channels.backupFailed)
+        startNotice_ =
+            forms::messages::ChannelFileKeptUnchanged(core::kChannelFileName, *channels.backupFailed);
+    else if (channels.backupKept)
+        startNotice_ = forms::messages::ChannelFileKeptAsBackup(core::kChannelFileName,
+                                                                std::string(core::kChannelFileName) + ".bak");
+    if (!startNotice_.empty())
+        noticeOnMap_ =
+            Window().signal_map_event().connect(forms::Dispatched(this, &TForm1::WindowMapped, false));
     NavigateToAddress(true);
 }
 
 TForm1::~TForm1()
 {
+    noticeOnMap_.disconnect();
+    noticeOnIdle_.disconnect();
     if (Form1 == this) Form1 = nullptr;
+}
+
+bool TForm1::WindowMapped(GdkEventAny*)
+{
+    // The box waits until the window is on screen, so it has a window to
+    // stand over and the user sees what it speaks of.
+    noticeOnMap_.disconnect();
+    noticeOnIdle_ = Glib::signal_idle().connect(forms::Dispatched(this, &TForm1::ShowStartNotice, false));
+    return false;
+}
+
+bool TForm1::ShowStartNotice()
+{
+    const std::string notice = std::move(startNotice_);
+    startNotice_.clear();
+    forms::Application->ShowException(forms::Exception(notice));
+    return false;  // once
 }
 
 void TForm1::FormResize(TObject*)
@@ -81,7 +115,7 @@ void TForm1::FormClose(TObject*, forms::TCloseAction&)
 {
     // Each file is saved on its own: a failure is shown, and the close goes on.
     try {
-        core::WriteChannelFile(Form1->ListBox1.Items);
+        if (rewriteChannelFile_) core::WriteChannelFile(Form1->ListBox1.Items);
     } catch (const std::exception& error) {
         forms::Application->ShowException(error);
     }

@@ -102,6 +102,16 @@ public:
 
 private:
     void PressKeypadKey(core::KeypadKey key);
+    bool WindowMapped(GdkEventAny* event);
+    bool ShowStartNotice();
+
+    // Said once in the error box when the window first shows (empty: nothing
+    // to say): what reading the channel file passed over, and where it is kept.
+    std::string startNotice_;
+    sigc::connection noticeOnMap_;
+    sigc::connection noticeOnIdle_;
+    // False when the channel file has to survive the close as it is.
+    bool rewriteChannelFile_ = true;
 };
 
 extern TForm1* Form1;

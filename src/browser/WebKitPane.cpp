@@ -3,6 +3,7 @@
 #include "core/AddressFixup.h"
 #include "core/CodePage.h"
 #include "core/GLibPtr.h"
+#include "core/LineBreaks.h"
 #include "forms/GObjectPtr.h"
 #include "forms/Signal.h"
 
@@ -66,9 +67,11 @@ void WebKitPane::Refresh() { webkit_web_view_reload(view_); }
 
 std::u16string WebKitPane::LocationURL()
 {
-    if (!failedUri_.empty()) return core::Utf8ToWide(failedUri_);
-    const gchar* uri = webkit_web_view_get_uri(view_);
-    return uri ? core::Utf8ToWide(uri) : std::u16string();
+    const gchar* uri = failedUri_.empty() ? webkit_web_view_get_uri(view_) : failedUri_.c_str();
+    // The engine reports an address it could not parse as it was given, line
+    // breaks and all; an address never holds them (nor tabs): the URL
+    // standard drops them when it parses one.
+    return uri ? core::Utf8ToWide(core::WithoutTabsAndLineBreaks(uri)) : std::u16string();
 }
 
 void WebKitPane::RaiseDownloadComplete()

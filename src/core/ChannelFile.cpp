@@ -2,11 +2,21 @@
 
 #include "core/AtomicFile.h"
 #include "core/DecimalScan.h"
+#include "core/LineBreaks.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace core {
 namespace {
+
+// The white space of scanf's conversions.
+constexpr std::string_view kSpace = " \t\n\r\v\f";
+
+bool HoldsMoreThanSpace(std::string_view text)
+{
+    return text.find_first_not_of(kSpace) != std::string_view::npos;
+}
 
 // Lines without their line ends; CR LF and bare LF both end a line, and a
 // last line without a line end still counts.
@@ -26,38 +36,101 @@ std::vector<std::string_view> SplitLines(std::string_view text)
     return lines;
 }
 
+// What the file lists: the count, the entries it supplies (no more than the
+// count), and whether anything else but white space was passed over.
+struct Listing {
+    long long count = 0;
+    std::vector<std::string_view> entries;
+    bool leftOut = false;
+};
+
+// One entry a line, the lines after the count's line.
+Listing ReadLines(std::string_view rest, long long count)
+{
+    Listing listing{count, SplitLines(rest), false};
+    if (static_cast<long long>(listing.entries.size()) > count) {
+        const auto extra = listing.entries.begin() + count;
+        listing.leftOut = std::any_of(extra, listing.entries.end(), HoldsMoreThanSpace);
+        listing.entries.erase(extra, listing.entries.end());
+    }
+    return listing;
+}
+
+// One entry a word, as "%s" reads them; words past the count are left out.
+Listing ReadWords(std::string_view rest, long long count)
+{
+    Listing listing{count, {}, false};
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t start = rest.find_first_not_of(kSpace, pos);
+        if (start == std::string_view::npos) break;
+        if (static_cast<long long>(listing.entries.size()) == count) {
+            listing.leftOut = true;
+            break;
+        }
+        const std::size_t end = std::min(rest.find_first_of(kSpace, start), rest.size());
+        listing.entries.push_back(rest.substr(start, end - start));
+        pos = end;
+    }
+    return listing;
+}
+
+Listing ReadListing(std::string_view text)
+{
+    std::size_t pos = 0;
+    const std::optional<int> count = ScanDecimal(text, pos);
+    // Without a usable count nothing can be placed: all of it is left out.
+    if (!count || *count < 0) return Listing{0, {}, HoldsMoreThanSpace(text)};
+
+    const std::size_t lineEnd = text.find('\n', pos);
+    const std::string_view countLineRest =
+        text.substr(pos, lineEnd == std::string_view::npos ? text.npos : lineEnd - pos);
+    if (HoldsMoreThanSpace(countLineRest)) return ReadWords(text.substr(pos), *count);
+    return ReadLines(lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 1),
+                     *count);
+}
+
 }  // namespace
 
-void ReadChannelFile(TextList& table, const std::string& defaultUrl, const std::string& path)
+ChannelFileReadResult ReadChannelFile(TextList& table, const std::string& defaultUrl, const std::string& path)
 {
     const std::optional<std::string> content = ReadWholeFile(path);
     if (!content) {
         for (int i = 0; i < kChannelCount; ++i) table.Put(i, defaultUrl);
-        return;
+        return {};
     }
 
-    const std::vector<std::string_view> lines = SplitLines(*content);
-    std::size_t pos = 0;
-    const std::optional<int> count = lines.empty() ? std::nullopt : ScanDecimal(lines.front(), pos);
-    if (!count || *count < 0) WriteFileAtomically(path + ".bak", *content);
-
-    const long long wanted = count && *count > 0 ? *count : 0;
-    const long long available = static_cast<long long>(lines.size()) - 1;
-    const long long supplied = wanted < available ? wanted : available;
+    const Listing listing = ReadListing(*content);
+    // Channels past the file's entries get the filler, up to 99; a count
+    // above 100 grows the table only as far as the file supplies entries.
+    const long long supplied = static_cast<long long>(listing.entries.size());
     for (long long i = 0; i < supplied || i < kChannelCount; ++i) {
         const int index = static_cast<int>(i);
         if (i < supplied)
-            table.Put(index, std::string(lines[static_cast<std::size_t>(i) + 1]));
+            table.Put(index, std::string(listing.entries[static_cast<std::size_t>(i)]));
         else
             table.Put(index, kChannelFiller);
     }
+
+    ChannelFileReadResult result;
+    result.contentLeftOut = listing.leftOut;
+    if (result.contentLeftOut) {
+        // Kept before anything can rewrite the file: the close would lose it.
+        try {
+            WriteFileAtomically(path + ".bak", *content);
+            result.backupKept = true;
+        } catch (const FileError& error) {
+            result.backupFailed = error;
+        }
+    }
+    return result;
 }
 
 void WriteChannelFile(const TextList& table, const std::string& path)
 {
     const int count = table.Count();
     std::string content = std::to_string(count) + "\r\n";
-    for (int i = 0; i < count; ++i) content += table.Get(i) + "\r\n";
+    for (int i = 0; i < count; ++i) content += WithoutLineBreaks(table.Get(i)) + "\r\n";
     WriteFileAtomically(path, content);
 }
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace core {
@@ -24,6 +25,19 @@ std::string MakeValidUtf8(std::string_view text)
 {
     const GCharPtr valid(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
     return valid.get();
+}
+
+// The text read as CP932 (Shift_JIS as the older desktop systems wrote it),
+// or nullopt when it is not valid CP932 from start to end. A zero byte is
+// no character of an address in either code page.
+std::optional<std::string> StrictCp932ToUtf8(std::string_view text)
+{
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
+    gsize written = 0;
+    const GCharPtr converted(g_convert(text.data(), static_cast<gssize>(text.size()), "UTF-8", "CP932",
+                                       nullptr, &written, nullptr));
+    if (!converted) return std::nullopt;
+    return std::string(converted.get(), written);
 }
 
 // Runs iconv over `text`; at a sequence it cannot convert it appends
@@ -80,7 +94,11 @@ void UseCodePage(const std::string& codePage) { CurrentCodePage() = codePage; }
 
 std::string AnsiToUtf8(std::string_view text, const std::string& codePage)
 {
-    if (IsUtf8(codePage)) return MakeValidUtf8(text);
+    if (IsUtf8(codePage)) {
+        if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return std::string(text);
+        if (std::optional<std::string> legacy = StrictCp932ToUtf8(text)) return *std::move(legacy);
+        return MakeValidUtf8(text);
+    }
     return Convert(text, "UTF-8", codePage, kReplacementUtf8,
                    [](std::string_view) { return std::size_t{1}; });
 }

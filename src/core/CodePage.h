@@ -14,7 +14,8 @@ const std::string& SystemCodePage();
 void UseCodePage(const std::string& codePage);
 
 // Code page to UTF-16. A sequence that is not valid in the code page becomes
-// U+FFFD; an empty text gives an empty string.
+// U+FFFD (with UTF-8, after the CP932 reading below); an empty text gives an
+// empty string.
 std::u16string AnsiToWide(std::string_view text, const std::string& codePage = SystemCodePage());
 
 // UTF-16 to the code page; what the code page cannot represent (and a lone
@@ -23,6 +24,12 @@ std::string WideToAnsi(std::u16string_view text, const std::string& codePage = S
 
 // The same two conversions with UTF-8 on the other side, for the window
 // system: invalid input becomes U+FFFD, never a warning or a lost character.
+//
+// With UTF-8 as the code page, a text that is not valid UTF-8 but is valid
+// CP932 reads as CP932: a channel file from the older desktop systems holds
+// its addresses in Shift_JIS, and they show and load as the text they are.
+// Only the reading falls back; the bytes stay as they are wherever they are
+// kept. AnsiToWide goes through here, so display and navigation agree.
 std::string AnsiToUtf8(std::string_view text, const std::string& codePage = SystemCodePage());
 std::string Utf8ToAnsi(std::string_view text, const std::string& codePage = SystemCodePage());
 

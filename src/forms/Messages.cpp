@@ -23,6 +23,18 @@ std::string FileFailed(const core::FileError& error)
     return "\"" + error.Path() + "\" " + verb + ": " + g_strerror(error.Error());
 }
 
+std::string ChannelFileKeptAsBackup(const std::string& path, const std::string& backup)
+{
+    return "\"" + path + "\" に読み込めない内容があったため、元のファイルを \"" + backup +
+           "\" として残しました";
+}
+
+std::string ChannelFileKeptUnchanged(const std::string& path, const core::FileError& error)
+{
+    return "\"" + path + "\" に読み込めない内容がありますが、\"" + error.Path() + "\" を保存できません (" +
+           g_strerror(error.Error()) + ")。終了時も \"" + path + "\" は書き換えません";
+}
+
 std::string EnterAChannelNumber() { return "0-99の数字を入力してください"; }
 
 std::string NotAnInteger(const std::string& text) { return "'" + text + "' は整数ではありません"; }

@@ -19,6 +19,12 @@ std::string ListIndexOutOfBounds(int index);
 // A file could not be read or written: the file, what failed, the reason.
 std::string FileFailed(const core::FileError& error);
 
+// Reading the channel file `path` passed over something it could not place;
+// the file as it was is kept as `backup`.
+std::string ChannelFileKeptAsBackup(const std::string& path, const std::string& backup);
+// The same, but the copy failed (`error`): the file is left as it is at close.
+std::string ChannelFileKeptUnchanged(const std::string& path, const core::FileError& error);
+
 // The register dialog's entry is empty or not a channel number.
 std::string EnterAChannelNumber();
 // The register dialog's entry is no integer at all; `text` as typed, UTF-8.

@@ -10,10 +10,12 @@ namespace forms {
 
 // A single-line edit. Its text is bytes in the system's code page, kept
 // exactly as written; the window shows it as UTF-8 with invalid sequences
-// replaced.
+// replaced. What the user pastes or drops into it keeps its characters but
+// loses its line breaks, as in a browser's address box.
 class TEdit : public TControl {
 public:
     TEdit(PixelFixed& parent, const TBounds& bounds, const std::string& text, int tabOrder);
+    ~TEdit() override;
     Gtk::Widget& Widget() override { return entry_; }
 
     const std::string& Text() const { return text_; }
@@ -32,6 +34,9 @@ public:
 private:
     // The user changed the text in the box.
     void Typed();
+    // Text about to go into the box; with line breaks, it goes in without them.
+    void Inserting(const gchar* text, gint length, gint* position);
+    gulong insertHandler_ = 0;
     Gtk::Entry entry_;
     std::string text_;
     sigc::connection changed_;

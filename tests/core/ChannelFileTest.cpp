@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <vector>
 
@@ -130,12 +132,137 @@ TEST_F(ChannelFileTest, ExtraLinesBeyondTheCountAreIgnored)
     EXPECT_EQ(table.items[2], " ");
 }
 
-TEST_F(ChannelFileTest, CountLineIsReadLikeScanfAndTheRestIgnored)
+TEST_F(ChannelFileTest, CountLineIsReadLikeScanf)
 {
-    Read("  +2 channels\r\nA\r\nB\r\n");
+    Read("  +2\r\nA\r\nB\r\n");
     EXPECT_EQ(table.items[0], "A");
     EXPECT_EQ(table.items[1], "B");
     EXPECT_FALSE(std::filesystem::exists("urls.txt.bak"));
+}
+
+// Hand-written files: the count found wherever it stands, words on the
+// count's line, and anything the reader passes over kept in the backup.
+TEST_F(ChannelFileTest, HandWrittenFilesKeepTheirEntriesOrTheirBackup)
+{
+    struct Case {
+        const char* name;
+        std::string content;
+        std::vector<std::string> entries;  // channels from 00; the rest up to 99 hold the filler
+        bool leftOut;
+    };
+    std::string words102 = "102";
+    std::vector<std::string> entries102;
+    for (int i = 0; i < 102; ++i) {
+        entries102.push_back("u" + std::to_string(i));
+        words102 += " u" + std::to_string(i);
+    }
+    const Case cases[] = {
+        {"one line", "3 A B C", {"A", "B", "C"}, false},
+        {"one line with its line end", "3 A B C\r\n", {"A", "B", "C"}, false},
+        {"blank line before the count", "\r\n3\r\nA\r\nB\r\nC", {"A", "B", "C"}, false},
+        {"blanks and bare line feeds before the count", "\n \n\t3\nA\nB\nC\n", {"A", "B", "C"}, false},
+        {"old Mac line ends read as words", "3\rA\rB\rC\r", {"A", "B", "C"}, false},
+        {"words past the count", "2 A B C", {"A", "B"}, true},
+        {"lines past the count", "2\r\nA\r\nB\r\nC\r\n", {"A", "B"}, true},
+        {"only blank lines past the count", "2\r\nA\r\nB\r\n\r\n \t\r\n", {"A", "B"}, false},
+        {"words and blank lines mixed",
+         "4 http://a/ \r\n\r\nhttp://b/\r\n  \r\nhttp://c/ http://d/",
+         {"http://a/", "http://b/", "http://c/", "http://d/"},
+         false},
+        {"words and blank lines mixed, one too many", "3 A\r\n\r\n B \r\n\r\nC D\r\n", {"A", "B", "C"}, true},
+        {"words after the count on its line", "  +2 channels\r\nA\r\nB\r\n", {"channels", "A"}, true},
+        {"lines keep empty entries, the filler and blanks",
+         "4\r\n\r\n \r\na b\r\nx\r\n",
+         {"", " ", "a b", "x"},
+         false},
+        {"fewer words than the count", "5 A B", {"A", "B"}, false},
+        {"fewer lines than the count", "5\r\nA\r\n", {"A"}, false},
+        {"count above 100 as words", words102, entries102, false},
+        {"huge count as words", "2000000000 A B C", {"A", "B", "C"}, false},
+        {"count 0 alone", "0\r\n", {}, false},
+        {"count 0 with a line", "0\r\nA\r\n", {}, true},
+        {"count 0 with a word", "0 A", {}, true},
+        {"empty file", "", {}, false},
+        {"only white space", "\r\n \r\n", {}, false},
+        {"no count before an entry", "\r\nA\r\n", {}, true},
+        {"count not a number", "abc\r\nA\r\n", {}, true},
+        {"negative count", "-3\r\nA\r\n", {}, true},
+        {"count beyond 32 bits", "99999999999\r\nA\r\n", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("urls.txt.bak");
+        table = VectorList();
+        WriteBytes("urls.txt", c.content);
+        const core::ChannelFileReadResult result = ReadChannelFile(table, "about:blank");
+
+        std::vector<std::string> expected = c.entries;
+        while (expected.size() < 100) expected.push_back(" ");
+        EXPECT_EQ(table.items, expected);
+        EXPECT_EQ(result.contentLeftOut, c.leftOut);
+        EXPECT_EQ(result.backupKept, c.leftOut);
+        EXPECT_FALSE(result.backupFailed);
+        EXPECT_TRUE(result.MayRewrite());
+        EXPECT_EQ(std::filesystem::exists("urls.txt.bak"), c.leftOut);
+        if (c.leftOut) {
+            EXPECT_EQ(ReadBytes("urls.txt.bak"), c.content);
+        }
+        EXPECT_EQ(ReadBytes("urls.txt"), c.content);
+    }
+}
+
+TEST_F(ChannelFileTest, HandWrittenEntriesSurviveTheClose)
+{
+    Read("3 A B C");
+    WriteChannelFile(table);
+    table = VectorList();
+    Read(ReadBytes("urls.txt"));
+    EXPECT_EQ(table.items[2], "C");
+    EXPECT_EQ(table.items[3], " ");
+    EXPECT_FALSE(std::filesystem::exists("urls.txt.bak"));
+}
+
+TEST_F(ChannelFileTest, ABackupThatCannotBeWrittenIsReportedAndLeavesTheFileAlone)
+{
+    const std::string content = "2 http://a.example/ http://b.example/ http://c.example/";
+    WriteBytes("urls.txt", content);
+    core::ChannelFileReadResult result;
+    {
+        FileSizeLimit full(10);
+        result = ReadChannelFile(table, "about:blank");
+    }
+    EXPECT_EQ(table.items[1], "http://b.example/");
+    EXPECT_TRUE(result.contentLeftOut);
+    EXPECT_FALSE(result.backupKept);
+    ASSERT_TRUE(result.backupFailed);
+    EXPECT_EQ(result.backupFailed->Path(), "urls.txt.bak");
+    EXPECT_EQ(result.backupFailed->Operation(), core::FileOperation::Write);
+    EXPECT_EQ(result.backupFailed->Error(), EFBIG);
+    EXPECT_FALSE(result.MayRewrite());
+    EXPECT_EQ(ReadBytes("urls.txt"), content);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST_F(ChannelFileTest, AnEntryNeverSpansLinesInTheFile)
+{
+    // CR and LF inside an entry are dropped, as an address parser drops
+    // them; every other character, tabs and blanks too, stays.
+    table.items[0] = "http://example.com/a\r\nb";
+    table.items[1] = "\n";
+    table.items[2] = "x\ry\tz w";
+    table.items[3] = "\r\n\r\n";
+    WriteChannelFile(table);
+    const std::string written = ReadBytes("urls.txt");
+    const std::string head = "100\r\nhttp://example.com/ab\r\n\r\nxy\tz w\r\n\r\n";
+    EXPECT_EQ(written.substr(0, head.size()), head);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 101);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\r'), 101);
+
+    table = VectorList();
+    ReadChannelFile(table, "unused");
+    EXPECT_EQ(table.items[0], "http://example.com/ab");
+    EXPECT_EQ(table.items[2], "xy\tz w");
+    EXPECT_EQ(table.items[4], "");
 }
 
 TEST_F(ChannelFileTest, UnreadableCountMeansZeroAndKeepsTheOriginalAsBackup)

@@ -44,8 +44,38 @@ TEST(CodePageTest, InvalidSequencesBecomeReplacementCharacter)
                          "ASCII"),
               u"a\uFFFDb");
     EXPECT_EQ(AnsiToWide("a\x93", "CP932"), u"a\uFFFD");  // lead byte cut off
-    // Each byte of a cut-off sequence is replaced, as in the other code pages.
-    EXPECT_EQ(AnsiToUtf8("\xe6\x97", "UTF-8"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+    // Each byte of a cut-off sequence is replaced, as in the other code
+    // pages. (A cut-off sequence that happens to be CP932 reads as CP932.)
+    EXPECT_EQ(AnsiToUtf8("\xf0\x9f\x98", "UTF-8"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(CodePageTest, WithUtf8WhatIsNotUtf8ButIsCp932ReadsAsCp932)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {"UTF-8 stays UTF-8", "http://host/日本", "http://host/日本"},
+        {"Shift_JIS address", "http://host/\x93\xfa\x96\x7b", "http://host/日本"},
+        {"kana", "\x82\xa0\x82\xa2", "あい"},
+        {"CP932's own characters", "\x87\x40", "①"},
+        {"half-width katakana", "\xb1\xb2", "ｱｲ"},
+        {"cut-off UTF-8 that is CP932", "\xe6\x97", "譌"},
+        {"neither: a byte no code page has", "a\xff", "a\uFFFD"},
+        {"neither: Shift_JIS with a cut-off lead byte", "\x93\xfa\x96", "\uFFFD\uFFFD\uFFFD"},
+        {"neither: a zero byte", std::string("\x93\xfa\0", 3), "\uFFFD\uFFFD\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AnsiToUtf8(c.bytes, "UTF-8"), c.utf8);
+        EXPECT_EQ(AnsiToWide(c.bytes, "UTF-8"), core::Utf8ToWide(c.utf8));
+    }
+    // Only the reading falls back: the way back is the code page's.
+    EXPECT_EQ(WideToAnsi(u"http://host/日本", "UTF-8"), "http://host/日本");
+    // Another code page keeps its own reading and its replacement.
+    EXPECT_EQ(AnsiToUtf8("\x93\xfa", "ISO-8859-1"), "\u0093ú");
 }
 
 TEST(CodePageTest, Utf8KeepsEverythingIncludingAstralCharacters)

@@ -142,3 +142,29 @@ TEST_F(WebKitPaneTest, LinkForANewWindowLoadsInThisPane)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WebKitPaneTest, TheReportedAddressNeverHoldsLineBreaksOrTabs)
+{
+    // The engine parses a loadable address without them, but reports one it
+    // cannot parse (here a host with blanks) exactly as it was given.
+    server.Page("/page", "<p>page</p>");
+    struct Case {
+        std::string sent, reported;
+    };
+    const Case cases[] = {
+        {server.Url("/pa") + "\r\n\tge", server.Url("/page")},
+        {"http://first line\r\nsecond\tline/", "http://first linesecondline/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reported);
+        pane.Navigate(core::Utf8ToWide(c.sent));
+        ASSERT_TRUE(PumpUntil([&] { return !reported.empty() && reported.back() == c.reported; }, 20s))
+            << (reported.empty() ? "" : reported.back());
+        EXPECT_EQ(Location(), c.reported);
+    }
+    EXPECT_EQ(server.Requests("/page"), 1);
+}
+
+}  // namespace

@@ -36,3 +36,40 @@ TEST_F(ZappingTest, KeysAndArrowsLoadTheirChannelsPages)
 }
 
 }  // namespace
+
+namespace {
+
+// A channel file from a Shift_JIS system: the entry shows and loads as the
+// text it is, and the file keeps its bytes.
+TEST_F(ZappingTest, AShiftJisEntryLoadsAsItsTextAndKeepsItsBytes)
+{
+    const std::string encoded = "/%E6%97%A5%E6%9C%AC";  // 日本 in UTF-8, as the engine sends it
+    server.Page("/日本", "<p>nihon</p>");
+    server.Page("/ascii", "<p>ascii</p>");
+    const std::string shiftJis = server.Url("/\x93\xfa\x96\x7b");
+    const std::string file = "2\r\n" + shiftJis + "\r\n" + server.Url("/ascii") + "\r\n";
+    WriteBytes("urls.txt", file);
+    Start();
+    Form1->Show();
+    ASSERT_TRUE(Loaded(DefaultURL));
+    Form1->Button6.Click();  // "1"
+    ASSERT_TRUE(Loaded(server.Url("/ascii")));
+
+    Form1->Button12.Click();  // "0": channel 00
+    EXPECT_EQ(Form1->Edit1.Text(), shiftJis);
+    EXPECT_EQ(Form1->Edit1.ShownText(), server.Url("/日本"));
+    ASSERT_TRUE(Loaded(server.Url(encoded)));
+    // The server decodes the path it was sent: the UTF-8 bytes of 日本, not
+    // the Shift_JIS ones (which would decode to "\x93\xfa\x96\x7b").
+    EXPECT_EQ(server.Requests("/日本"), 1);
+    EXPECT_EQ(server.Requests("/\x93\xfa\x96\x7b"), 0);
+    EXPECT_EQ(Form1->Edit1.Text(), server.Url(encoded));
+    EXPECT_EQ(Form1->ListBox1.Items.Get(0), shiftJis);
+
+    Form1->Close();
+    const std::string head = "100\r\n" + shiftJis + "\r\n" + server.Url("/ascii") + "\r\n \r\n";
+    EXPECT_EQ(ReadBytes("urls.txt").substr(0, head.size()), head);
+    EXPECT_TRUE(presenter.boxes.empty());
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include "core/CodePage.h"
 
+#include <gtkmm/clipboard.h>
+
 namespace {
 
 class AddressBoxTest : public UiTest {
@@ -82,6 +84,49 @@ TEST_F(AddressBoxTest, FailedLocationReadShowsTheErrorAndKeepsTheBox)
     Pane().location = u"http://example.com/next";
     Pane().FireDownloadComplete();
     EXPECT_EQ(Form1->Edit1.Text(), "http://example.com/next");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST_F(AddressBoxTest, PastedTextKeepsItsCharactersButNotItsLineBreaks)
+{
+    Form1->Show();
+    ASSERT_TRUE(PumpUntil([] { return Form1->Window().get_mapped(); }, 10s));
+    auto* entry = GTK_EDITABLE(Form1->Edit1.Widget().gobj());
+    struct Case {
+        std::string clipboard, box;
+    };
+    const Case cases[] = {
+        {"http://example.com/a\r\nb\nc\rd", "http://example.com/abcd"},
+        {"  first line\n\tsecond line\n", "  first line\tsecond line"},
+        {"http://example.com/日本\n", "http://example.com/日本"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        Gtk::Clipboard::get()->set_text(c.clipboard);
+        gtk_editable_select_region(entry, 0, -1);
+        g_signal_emit_by_name(entry, "paste-clipboard");
+        // The clipboard answers through the window system.
+        EXPECT_TRUE(PumpUntil([&] { return Form1->Edit1.ShownText() == c.box; }, 10s))
+            << Form1->Edit1.ShownText();
+        EXPECT_EQ(Form1->Edit1.Text(), c.box);
+        Pane().calls.clear();
+        Form1->Button5.Click();
+        EXPECT_EQ(Pane().calls, std::vector<std::string>{"Navigate:" + c.box});
+    }
+
+    // Pasted into the middle, the line joins the text around it.
+    Form1->Edit1.Type("http://example.com/");
+    gtk_editable_set_position(entry, 7);
+    Gtk::Clipboard::get()->set_text("www.\n");
+    g_signal_emit_by_name(entry, "paste-clipboard");
+    EXPECT_TRUE(PumpUntil([] { return Form1->Edit1.Text() == "http://www.example.com/"; }, 10s))
+        << Form1->Edit1.Text();
+    EXPECT_TRUE(presenter.boxes.empty());
 }
 
 }  // namespace
