@@ -9,7 +9,7 @@ set(KORVANE_PACKAGE_MAINTAINER "Korvane maintainers <korvane@localhost>"
   CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_PACKAGE_CONTACT "${KORVANE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "web browser that works like a television set")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Korvane keeps 100 numbered channels, 00 to 99, each holding one web address.\n"
   "A keypad and up/down arrows pick a channel, a two-digit display shows it, and\n"
   "an address box with Go, back, forward and reload browses freely. The channels\n"
