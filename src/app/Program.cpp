@@ -9,6 +9,8 @@ int RunKorvane(int argc, char** argv)
     using forms::Application;
     try {
         Application->Initialize(argc, argv);
+        // The name of the menu entry (korvane.desktop) and of the icon.
+        Application->SetDesktopName("korvane");
         Application->CreateForm(Form1);
         Application->CreateForm(Regist);
         Application->Run();

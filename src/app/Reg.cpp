@@ -19,6 +19,7 @@ const forms::TFormDesign kDesign{"登録", {414, 115, 248, 139}, true, 240, 105}
 
 TRegist::TRegist(forms::TApplication* Owner) : forms::TForm(Owner, kDesign)
 {
+    Edit1.SetAccessibleName("登録するチャンネル");  // for screen readers
     Button1.OnClick = forms::Bind(this, &TRegist::Button1Click);
     Button2.OnClick = forms::Bind(this, &TRegist::Button2Click);
 }

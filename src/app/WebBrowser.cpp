@@ -33,6 +33,22 @@ TForm1::TForm1(forms::TApplication* Owner)
     Edit2.SetReadOnly(true);
     DockBottom(StatusBar1);
 
+    // Names for screen readers. Buttons are read by their captions; a keypad
+    // key also tells which digit it sets, and the arrows read as one spin
+    // button whose value is the channel.
+    for (forms::TButton* key : {&Button12, &Button6,  &Button7,  &Button8,  &Button9,  &Button10, &Button11,
+                                &Button15, &Button16, &Button17, &Button25, &Button13, &Button14, &Button18,
+                                &Button19, &Button20, &Button21, &Button22, &Button23, &Button24}) {
+        const std::string caption = key->Caption();  // "3" a units key, "30" a tens key
+        const int digit = caption[0] - '0';
+        key->SetAccessibleDescription(caption.size() == 1 ? forms::messages::UnitsKeyDescription(digit)
+                                                          : forms::messages::TensKeyDescription(digit));
+    }
+    UpDown1.SetAccessibleName("チャンネル切替");
+    UpDown1.SetStepNames("チャンネルを上げる", "チャンネルを下げる");
+    Edit2.SetAccessibleName("チャンネル");
+    Edit1.SetAccessibleName("アドレス");
+
     OnResize = forms::Bind(this, &TForm1::FormResize);
     OnClose = forms::Bind(this, &TForm1::FormClose);
     CppWebBrowser1->OnDownloadComplete = forms::Bind(this, &TForm1::CppWebBrowser1DownloadComplete);

@@ -53,6 +53,15 @@ void TApplication::Initialize(int& argc, char**& argv)
     InstallStyle();
 }
 
+void TApplication::SetDesktopName(const std::string& name)
+{
+    // GTK takes the program's name from argv[0] and capitalises it for the
+    // class part; task bars compare the class with the entry's StartupWMClass.
+    g_set_prgname(name.c_str());
+    gdk_set_program_class(name.c_str());
+    gtk_window_set_default_icon_name(name.c_str());
+}
+
 void TApplication::AdoptForm(TForm* form) { forms_.emplace_back(form); }
 
 void TApplication::Run()

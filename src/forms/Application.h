@@ -24,6 +24,13 @@ public:
     // Throws forms::Exception when there is no display.
     void Initialize(int& argc, char**& argv);
     bool DisplayOpen() const { return displayOpen_; }
+    // Names the program to the desktop, whatever its file is called: the
+    // windows' class (WM_CLASS, both parts) and the Wayland application ID
+    // become `name`, which task bars match against the menu entry, and every
+    // window shows the theme's icon of that name. Call after Initialize,
+    // before the first window is shown. Without such an icon in the theme the
+    // windows just have none.
+    void SetDesktopName(const std::string& name);
 
     // Allocates the form, stores it in `reference`, then constructs it, so
     // that the constructor can already reach the form through its global.

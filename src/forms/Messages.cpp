@@ -39,4 +39,14 @@ std::string EnterAChannelNumber() { return "0-99の数字を入力してくだ�
 
 std::string NotAnInteger(const std::string& text) { return "'" + text + "' は整数ではありません"; }
 
+std::string UnitsKeyDescription(int digit)
+{
+    return "チャンネルの一の位を " + std::to_string(digit) + " にします";
+}
+
+std::string TensKeyDescription(int digit)
+{
+    return "チャンネルの十の位を " + std::to_string(digit) + " にします";
+}
+
 }  // namespace forms::messages

@@ -30,4 +30,9 @@ std::string EnterAChannelNumber();
 // The register dialog's entry is no integer at all; `text` as typed, UTF-8.
 std::string NotAnInteger(const std::string& text);
 
+// What a keypad key does, for screen readers: a units key sets the channel's
+// units digit to `digit`, a tens key its tens digit.
+std::string UnitsKeyDescription(int digit);
+std::string TensKeyDescription(int digit);
+
 }  // namespace forms::messages

@@ -1,5 +1,7 @@
 #include "forms/TControl.h"
 
+#include <gtk/gtk.h>
+
 namespace forms {
 
 TControl::TControl(PixelFixed& parent, const TBounds& bounds, int tabOrder)
@@ -13,6 +15,16 @@ void TControl::Attach()
     parent_.Place(*attached_, bounds_);
     if (tabOrder_ >= 0) parent_.SetTabOrder(*attached_, tabOrder_);
     attached_->show();
+}
+
+void TControl::SetAccessibleName(const std::string& name)
+{
+    atk_object_set_name(gtk_widget_get_accessible(Widget().gobj()), name.c_str());
+}
+
+void TControl::SetAccessibleDescription(const std::string& description)
+{
+    atk_object_set_description(gtk_widget_get_accessible(Widget().gobj()), description.c_str());
 }
 
 void TControl::SetBounds(int left, int top, int width, int height)

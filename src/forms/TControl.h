@@ -3,6 +3,8 @@
 #include "forms/PixelFixed.h"
 #include "forms/TObject.h"
 
+#include <string>
+
 namespace forms {
 
 // A control at pixel bounds in its parent's client area.
@@ -20,6 +22,11 @@ public:
     virtual void SetBounds(int left, int top, int width, int height);
     void SetWidth(int width) { SetBounds(bounds_.Left, bounds_.Top, width, bounds_.Height); }
     int TabOrder() const { return tabOrder_; }
+
+    // What a screen reader calls the control, and what it says about it on
+    // request; without a name it reads the control's caption or text.
+    void SetAccessibleName(const std::string& name);
+    void SetAccessibleDescription(const std::string& description);
 
 protected:
     void Attach();

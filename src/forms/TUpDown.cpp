@@ -30,7 +30,16 @@ TUpDown::TUpDown(PixelFixed& parent, const TBounds& bounds, int min, int max, in
 
 void TUpDown::SetPosition(int position)
 {
-    position_ = static_cast<std::int16_t>(std::clamp(position, min_, max_));
+    const auto clamped = static_cast<std::int16_t>(std::clamp(position, min_, max_));
+    if (clamped == position_) return;
+    position_ = clamped;
+    area_.NotifyValueChanged();
+}
+
+void TUpDown::SetStepNames(const std::string& up, const std::string& down)
+{
+    stepUpName_ = up;
+    stepDownName_ = down;
 }
 
 void TUpDown::Step(TUDBtnType button)
@@ -38,6 +47,7 @@ void TUpDown::Step(TUDBtnType button)
     const int next = position_ + (button == TUDBtnType::btNext ? 1 : -1);
     if (next < min_ || next > max_) return;
     position_ = static_cast<std::int16_t>(next);
+    area_.NotifyValueChanged();
     Dispatch([&] {
         if (OnClick) OnClick(this, button);
     });

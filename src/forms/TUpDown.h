@@ -1,10 +1,10 @@
 #pragma once
 
 #include "forms/TControl.h"
-
-#include <gtkmm/drawingarea.h>
+#include "forms/UpDownArea.h"
 
 #include <cstdint>
+#include <string>
 
 namespace forms {
 
@@ -22,8 +22,18 @@ public:
 
     int Position() const { return position_; }
     void SetPosition(int position);
+    int Min() const { return min_; }
+    int Max() const { return max_; }
     // What one press of an arrow does.
     void Step(TUDBtnType button);
+
+    // What a screen reader calls a step up and a step down (without names,
+    // "increment" and "decrement").
+    void SetStepNames(const std::string& up, const std::string& down);
+    const std::string& StepName(TUDBtnType button) const
+    {
+        return button == TUDBtnType::btNext ? stepUpName_ : stepDownName_;
+    }
 
     TUDClickEvent OnClick;
 
@@ -36,7 +46,8 @@ private:
     bool Repeat();
     void StopRepeat();
 
-    Gtk::DrawingArea area_;
+    UpDownArea area_{*this};
+    std::string stepUpName_, stepDownName_;
     int min_, max_;
     std::int16_t position_;
     TUDBtnType held_ = TUDBtnType::btNext;
