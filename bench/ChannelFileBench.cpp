@@ -1,0 +1,67 @@
+// Reading and writing channel files of 100 and 100,000 entries; the rate
+// should not fall as the file grows.
+#include "core/ChannelFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class VectorList : public core::TextList {
+public:
+    int Count() const override { return static_cast<int>(items.size()); }
+    std::string Get(int index) const override { return items.at(index); }
+    void Put(int index, const std::string& text) override
+    {
+        if (index == Count()) items.push_back(text);
+        else items.at(index) = text;
+    }
+    std::vector<std::string> items;
+};
+
+VectorList Table(int entries)
+{
+    VectorList table;
+    for (int i = 0; i < entries; ++i) table.items.push_back("https://example.org/channel/" + std::to_string(i));
+    return table;
+}
+
+std::string Scratch()
+{
+    return (std::filesystem::temp_directory_path() / ("korvane-bench-" + std::to_string(getpid()))).string();
+}
+
+void Read(benchmark::State& state)
+{
+    const std::string path = Scratch();
+    core::WriteChannelFile(Table(static_cast<int>(state.range(0))), path);
+    const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
+    for (auto _ : state) {
+        VectorList table;
+        core::ReadChannelFile(table, "about:blank", path);
+        benchmark::DoNotOptimize(table.items.data());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    std::filesystem::remove(path);
+}
+
+void Write(benchmark::State& state)
+{
+    const std::string path = Scratch();
+    const VectorList table = Table(static_cast<int>(state.range(0)));
+    core::WriteChannelFile(table, path);
+    const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
+    for (auto _ : state) core::WriteChannelFile(table, path);
+    state.SetBytesProcessed(state.iterations() * bytes);
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+
+BENCHMARK(Read)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Write)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,48 @@
+/* The floor Korvane is measured against: a bare GTK 3 window with one button
+ * and one WebKitGTK view, laid out like Korvane's main window. At start the
+ * view loads about:blank, as Korvane does; the button loads the address given
+ * as the first argument.
+ *
+ *   floor URL
+ */
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+static void load_channel(GtkButton* button, gpointer view)
+{
+    (void)button;
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), g_object_get_data(G_OBJECT(view), "channel"));
+}
+
+static void quit_on_signal(int signal_number)
+{
+    (void)signal_number;
+    gtk_main_quit();
+}
+
+int main(int argc, char** argv)
+{
+    gtk_init(&argc, &argv);
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window), "Floor");
+    gtk_window_move(GTK_WINDOW(window), 305, 250);
+    gtk_window_set_default_size(GTK_WINDOW(window), 931, 673);
+    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
+    signal(SIGTERM, quit_on_signal);
+
+    GtkWidget* fixed = gtk_fixed_new();
+    gtk_container_add(GTK_CONTAINER(window), fixed);
+    GtkWidget* view = webkit_web_view_new();
+    g_object_set_data_full(G_OBJECT(view), "channel", g_strdup(argc > 1 ? argv[1] : "about:blank"), g_free);
+    gtk_widget_set_size_request(view, 843, 545);
+    gtk_fixed_put(GTK_FIXED(fixed), view, 88, 96);
+    GtkWidget* button = gtk_button_new_with_label("1");
+    gtk_widget_set_size_request(button, 25, 17);
+    gtk_fixed_put(GTK_FIXED(fixed), button, 8, 96);
+    g_signal_connect(button, "clicked", G_CALLBACK(load_channel), view);
+
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "about:blank");
+    gtk_widget_show_all(window);
+    gtk_main();
+    return 0;
+}

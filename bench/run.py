@@ -1,0 +1,209 @@
+"""Measures Korvane against the floor (a bare GTK window with one WebKit view),
+alternating the programs round by round, and prints medians and paired ratios.
+
+Run by scripts/bench, which builds everything and starts the display."""
+
+import argparse
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+KEY = (20, 104)  # the keypad key "1" (and the floor's one button), client pixels
+
+
+class Server:
+    """The bench server; keeps every request as (monotonic µs, path)."""
+
+    def __init__(self, binary):
+        self.process = subprocess.Popen([binary], stdout=subprocess.PIPE, text=True)
+        self.port = int(self.process.stdout.readline().split()[1])
+        self.requests = []
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            stamp, path = line.split(maxsplit=1)
+            self.requests.append((int(stamp), path.strip()))
+
+    def url(self, path):
+        return f"http://127.0.0.1:{self.port}{path}"
+
+    def requested_after(self, path, since_us, timeout_s):
+        end = time.monotonic() + timeout_s
+        while time.monotonic() < end:
+            for stamp, seen in list(self.requests):
+                if seen == path and stamp >= since_us:
+                    return stamp
+            time.sleep(0.005)
+        return None
+
+
+def tree(pid):
+    """The process and all its descendants."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    ppid = int(stat.read().rsplit(")", 1)[1].split()[1])
+                children.setdefault(ppid, []).append(int(entry))
+            except (OSError, IndexError, ValueError):
+                pass
+    found, todo = [], [pid]
+    while todo:
+        current = todo.pop()
+        found.append(current)
+        todo.extend(children.get(current, []))
+    return found
+
+
+def pss_kib(pids):
+    total = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/smaps_rollup") as rollup:
+                for line in rollup:
+                    if line.startswith("Pss:"):
+                        total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
+
+
+def cpu_ticks(pids):
+    total = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+                total += int(fields[11]) + int(fields[12])
+        except (OSError, IndexError, ValueError):
+            pass
+    return total
+
+
+def stop(pid):
+    pids = tree(pid)
+    try:
+        os.kill(pid, signal.SIGTERM)
+    except ProcessLookupError:
+        return
+    end = time.monotonic() + 10
+    while time.monotonic() < end and os.path.exists(f"/proc/{pid}") and not is_zombie(pid):
+        time.sleep(0.02)
+    for other in pids:
+        try:
+            os.kill(other, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+
+
+def is_zombie(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except OSError:
+        return True
+
+
+def measure(program, args, server, idle_s):
+    folder = tempfile.mkdtemp(prefix="korvane-bench-")
+    try:
+        channel = server.url("/page.html")
+        with open(os.path.join(folder, "urls.txt"), "w", newline="") as urls:
+            urls.write("100\r\nabout:blank\r\n" + channel + "\r\n" + "about:blank\r\n" * 98)
+        env = dict(os.environ)
+        for name in ("DATA", "CACHE", "CONFIG"):
+            env[f"XDG_{name}_HOME"] = os.path.join(folder, name.lower())
+        title = program["title"]
+        command = [args.xtool, "launch", title] + program["command"] + ([channel] if program["channel_arg"] else [])
+        launched = subprocess.run(command, cwd=folder, env=env, capture_output=True, text=True, timeout=60)
+        pid, startup_us = (int(value) for value in launched.stdout.split())
+        try:
+            time.sleep(args.settle)  # let the start-up load and the engine's processes come to rest
+            clicked = subprocess.run([args.xtool, "click", title, str(KEY[0]), str(KEY[1])],
+                                     capture_output=True, text=True, timeout=30)
+            click_us = int(clicked.stdout.split()[0])
+            last_us = server.requested_after("/last.svg", click_us, 30)
+            if last_us is None:
+                raise RuntimeError(f"{program['name']}: the channel's page was not requested")
+            time.sleep(2)
+            memory = pss_kib(tree(pid))
+            before = cpu_ticks(tree(pid))
+            time.sleep(idle_s)
+            idle = (cpu_ticks(tree(pid)) - before) / os.sysconf("SC_CLK_TCK") / idle_s * 100
+            return {"startup": startup_us / 1000, "switch": (last_us - click_us) / 1000,
+                    "memory": memory / 1024, "idle": idle}
+        finally:
+            stop(pid)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--rounds", type=int, default=10)
+    parser.add_argument("--idle", type=float, default=10.0)
+    parser.add_argument("--settle", type=float, default=1.5)
+    args = parser.parse_args()
+    args.xtool = os.path.join(args.build, "bench", "xtool")
+    programs = [
+        {"name": "korvane", "title": "Korvane", "command": [os.path.join(args.build, "korvane")], "channel_arg": False},
+        {"name": "floor+gtkmm", "title": "Floor", "command": [os.path.join(args.build, "bench", "floor-gtkmm")], "channel_arg": True},
+        {"name": "floor", "title": "Floor", "command": [os.path.join(args.build, "bench", "floor")], "channel_arg": True},
+    ]
+    server = Server(os.path.join(args.build, "bench", "bench-server"))
+    try:
+        results = run_rounds(programs, args, server)
+    finally:
+        server.process.terminate()
+    report(results, args)
+
+
+def run_rounds(programs, args, server):
+    results = {program["name"]: [] for program in programs}
+    for round_number in range(args.rounds + 1):  # round 0 warms the caches up and is not counted
+        order = programs[round_number % 3:] + programs[:round_number % 3]
+        row = {}
+        for program in order:
+            row[program["name"]] = measure(program, args, server, args.idle if round_number else 0.5)
+        if round_number:
+            for name, values in row.items():
+                results[name].append(values)
+        print(f"round {round_number}: " + ", ".join(
+            f"{name} {values['startup']:.0f}/{values['switch']:.0f} ms" for name, values in row.items()),
+            file=sys.stderr, flush=True)
+    return results
+
+
+def report(results, args):
+    def median(name, metric):
+        return statistics.median(values[metric] for values in results[name])
+
+    def ratio(metric, floor):
+        return statistics.median(k[metric] / f[metric] for k, f in zip(results["korvane"], results[floor]))
+
+    print(f"{args.rounds} rounds after a warm-up, medians; ratios are medians of paired ratios")
+    print()
+    print("| measure | Korvane | floor + gtkmm | floor | Korvane / its floor | target |")
+    print("|---|---|---|---|---|---|")
+    for metric, unit, floor, target in (("startup", "ms", "floor+gtkmm", "≤ 1.10"),
+                                        ("switch", "ms", "floor", "≤ 1.10"),
+                                        ("memory", "MiB", "floor", "≤ 1.10")):
+        label = {"startup": "start-up (exec to window mapped)", "switch": "channel switch (click to last resource)",
+                 "memory": "memory (PSS of the process tree)"}[metric]
+        print(f"| {label} | {median('korvane', metric):.1f} {unit} | {median('floor+gtkmm', metric):.1f} {unit} "
+              f"| {median('floor', metric):.1f} {unit} | {ratio(metric, floor):.2f} (vs {floor}) | {target} |")
+    print(f"| idle CPU over {args.idle:.0f} s | {median('korvane', 'idle'):.2f} % | {median('floor+gtkmm', 'idle'):.2f} % "
+          f"| {median('floor', 'idle'):.2f} % | | < 0.5 % |")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,119 @@
+/* What the bench does on the X display, timed with CLOCK_MONOTONIC so that
+ * its times compare with the server's.
+ *
+ *   xtool launch TITLE COMMAND [ARG...]
+ *       starts COMMAND and prints "<pid> <microseconds from exec to the
+ *       window named TITLE being mapped>"
+ *   xtool click TITLE X Y
+ *       moves the pointer to (X, Y) in the window named TITLE, prints the
+ *       time in microseconds, and clicks the first button there
+ */
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+static long long now_us(void)
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000000LL + ts.tv_nsec / 1000;
+}
+
+static int named(Display* display, Window window, const char* title)
+{
+    char* name = NULL;
+    int match = XFetchName(display, window, &name) && name && strcmp(name, title) == 0;
+    if (name) XFree(name);
+    return match;
+}
+
+static Window find(Display* display, Window window, const char* title)
+{
+    if (named(display, window, title)) return window;
+    Window root, parent, *children = NULL;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) found = find(display, children[i], title);
+        if (children) XFree(children);
+    }
+    return found;
+}
+
+static int ignore_errors(Display* display, XErrorEvent* error)
+{
+    (void)display, (void)error;
+    return 0;  // a window that went away before we looked at it
+}
+
+static int launch(Display* display, const char* title, char** command)
+{
+    Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+    const long long start = now_us();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The program's output is not the bench's: keep it off our pipe.
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execvp(command[0], command);
+        _exit(127);
+    }
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == CreateNotify) {
+            XSelectInput(display, event.xcreatewindow.window, StructureNotifyMask);
+        } else if (event.type == MapNotify && named(display, event.xmap.window, title)) {
+            printf("%d %lld\n", (int)pid, now_us() - start);
+            return 0;
+        }
+    }
+}
+
+static int click(Display* display, const char* title, int x, int y)
+{
+    Window window = 0;
+    for (int tries = 0; tries < 100 && !window; ++tries) {
+        window = find(display, DefaultRootWindow(display), title);
+        if (!window) usleep(50000);
+    }
+    if (!window) {
+        fprintf(stderr, "xtool: no window named %s\n", title);
+        return 1;
+    }
+    int rx = 0, ry = 0;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rx, &ry, &child);
+    XTestFakeMotionEvent(display, -1, rx, ry, 0);
+    XSync(display, False);
+    printf("%lld\n", now_us());
+    fflush(stdout);
+    XTestFakeButtonEvent(display, 1, True, 0);
+    XTestFakeButtonEvent(display, 1, False, 0);
+    XSync(display, False);
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    Display* display = XOpenDisplay(NULL);
+    if (!display) {
+        fprintf(stderr, "xtool: cannot open the display\n");
+        return 1;
+    }
+    XSetErrorHandler(ignore_errors);
+    if (argc >= 4 && strcmp(argv[1], "launch") == 0) return launch(display, argv[2], argv + 3);
+    if (argc == 5 && strcmp(argv[1], "click") == 0) return click(display, argv[2], atoi(argv[3]), atoi(argv[4]));
+    fprintf(stderr, "usage: xtool launch TITLE COMMAND [ARG...] | xtool click TITLE X Y\n");
+    return 2;
+}
