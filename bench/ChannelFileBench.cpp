@@ -17,8 +17,10 @@ public:
     std::string Get(int index) const override { return items.at(index); }
     void Put(int index, const std::string& text) override
     {
-        if (index == Count()) items.push_back(text);
-        else items.at(index) = text;
+        if (index == Count())
+            items.push_back(text);
+        else
+            items.at(index) = text;
     }
     std::vector<std::string> items;
 };
@@ -26,7 +28,8 @@ public:
 VectorList Table(int entries)
 {
     VectorList table;
-    for (int i = 0; i < entries; ++i) table.items.push_back("https://example.org/channel/" + std::to_string(i));
+    for (int i = 0; i < entries; ++i)
+        table.items.push_back("https://example.org/channel/" + std::to_string(i));
     return table;
 }
 

@@ -27,15 +27,20 @@ static void handle(SoupServer* server, SoupServerMessage* message, const char* p
     fflush(stdout);
     const char* type = "text/html";
     const char* body = NULL;
-    if (strcmp(path, "/page.html") == 0) body = page;
-    else if (strcmp(path, "/style.css") == 0) body = style, type = "text/css";
-    else if (strcmp(path, "/script.js") == 0) body = script, type = "text/javascript";
-    else if (strcmp(path, "/last.svg") == 0) body = picture, type = "image/svg+xml";
+    if (strcmp(path, "/page.html") == 0)
+        body = page;
+    else if (strcmp(path, "/style.css") == 0)
+        body = style, type = "text/css";
+    else if (strcmp(path, "/script.js") == 0)
+        body = script, type = "text/javascript";
+    else if (strcmp(path, "/last.svg") == 0)
+        body = picture, type = "image/svg+xml";
     if (!body) {
         soup_server_message_set_status(message, 404, NULL);
         return;
     }
-    soup_message_headers_replace(soup_server_message_get_response_headers(message), "Cache-Control", "no-store");
+    soup_message_headers_replace(soup_server_message_get_response_headers(message), "Cache-Control",
+                                 "no-store");
     soup_server_message_set_response(message, type, SOUP_MEMORY_STATIC, body, strlen(body));
     soup_server_message_set_status(message, 200, NULL);
 }

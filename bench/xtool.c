@@ -113,7 +113,8 @@ int main(int argc, char** argv)
     }
     XSetErrorHandler(ignore_errors);
     if (argc >= 4 && strcmp(argv[1], "launch") == 0) return launch(display, argv[2], argv + 3);
-    if (argc == 5 && strcmp(argv[1], "click") == 0) return click(display, argv[2], atoi(argv[3]), atoi(argv[4]));
+    if (argc == 5 && strcmp(argv[1], "click") == 0)
+        return click(display, argv[2], atoi(argv[3]), atoi(argv[4]));
     fprintf(stderr, "usage: xtool launch TITLE COMMAND [ARG...] | xtool click TITLE X Y\n");
     return 2;
 }
