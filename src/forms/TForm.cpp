@@ -10,11 +10,6 @@
 #include <algorithm>
 
 namespace forms {
-namespace {
-
-constexpr auto kStaleConfigureWindow = std::chrono::milliseconds(1000);
-
-}  // namespace
 
 TForm::TForm(TApplication*, const TFormDesign& design)
     : design_(design.Bounds),
@@ -32,6 +27,9 @@ TForm::TForm(TApplication*, const TFormDesign& design)
     ApplyNativeSize();
     window_.signal_configure_event().connect(Dispatched(this, &TForm::OnConfigure, false), false);
     window_.signal_map_event().connect(Dispatched(this, &TForm::OnMap, false), false);
+    window_.add_events(Gdk::PROPERTY_CHANGE_MASK);
+    window_.signal_property_notify_event().connect(Dispatched(this, &TForm::OnProperty, false), false);
+    window_.signal_window_state_event().connect(Dispatched(this, &TForm::OnWindowState, false), false);
     window_.signal_delete_event().connect(Dispatched(this, &TForm::OnDelete, true));
 }
 
@@ -75,8 +73,8 @@ void TForm::ApplyNativeSize()
 {
     const int width = std::max(1, ClientWidth());
     const int height = std::max(1, ClientHeight());
-    requested_ = {width, height};
-    requestedAt_ = std::chrono::steady_clock::now();
+    superseded_ = requested_ ? *requested_ : reported_;
+    requested_ = Size{width, height};
     window_.resize(width, height);
 }
 
@@ -95,15 +93,20 @@ void TForm::LearnFrameExtents()
     const int frameWidth = std::max(0, frame.get_width() - gdk->get_width());
     const int frameHeight = std::max(0, frame.get_height() - gdk->get_height());
     if (frameWidth == frameWidth_ && frameHeight == frameHeight_) return;
-    if (autoSize_) {
-        // The client area keeps its size; the frame grows around it.
+    const bool first = !frameLearned_;
+    frameLearned_ = true;
+    if (autoSize_ || !first) {
+        // The client area keeps its size; the outer size follows the frame.
+        // (A frame that changes later comes with maximising or restoring,
+        // where the window system has decided the client size.)
         width_ += frameWidth - frameWidth_;
         height_ += frameHeight - frameHeight_;
         frameWidth_ = frameWidth;
         frameHeight_ = frameHeight;
         return;
     }
-    // The outer size stays what the program set; the client area gives way.
+    // The first frame: the outer size stays what the program set (the
+    // placement file's size is the outer one); the client area gives way.
     frameWidth_ = frameWidth;
     frameHeight_ = frameHeight;
     ApplyNativeSize();
@@ -122,18 +125,33 @@ bool TForm::OnDelete(GdkEventAny*)
     return true;  // Close decides whether the window goes
 }
 
-bool TForm::OnConfigure(GdkEventConfigure* event)
+void TForm::FollowFrame()
 {
-    if (!window_.get_mapped()) return false;
     LearnFrameExtents();
     int x = 0, y = 0;
     window_.get_position(x, y);
     left_ = x;
     top_ = y;
+}
 
+bool TForm::OnProperty(GdkEventProperty* event)
+{
+    // The window manager can change the frame (maximising takes its borders
+    // away) without moving the client area, so with no configure event.
+    if (window_.get_mapped() && event->atom == gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"))
+        FollowFrame();
+    return false;
+}
+
+bool TForm::OnConfigure(GdkEventConfigure* event)
+{
+    if (!window_.get_mapped()) return false;
+    FollowFrame();
+
+    const Size size{event->width, event->height};
+    reported_ = size;
     if (requested_) {
-        const bool matches = requested_->first == event->width && requested_->second == event->height;
-        if (!matches && std::chrono::steady_clock::now() - requestedAt_ < kStaleConfigureWindow) return false;
+        if (size != *requested_ && size == superseded_) return false;  // sent before the request was handled
         requested_.reset();
     }
     const int width = event->width + frameWidth_;
@@ -142,6 +160,15 @@ bool TForm::OnConfigure(GdkEventConfigure* event)
     width_ = width;
     height_ = height;
     SizeChanged();
+    return false;
+}
+
+bool TForm::OnWindowState(GdkEventWindowState* event)
+{
+    // Maximising, restoring or going full screen: the window system decides
+    // the size now, and whatever it reports next is the size.
+    constexpr auto decided = GdkWindowState(GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN);
+    if (event->changed_mask & decided) requested_.reset();
     return false;
 }
 
@@ -182,8 +209,18 @@ void TForm::Close()
         modalResult_ = mrCancel;
         return;
     }
+    // A close already under way (its handler showing a box, say) finishes on
+    // its own: asking again must not run the close handler a second time.
+    if (closing_) return;
     TCloseAction action = TCloseAction::caHide;
-    if (OnClose) OnClose(this, action);
+    if (OnClose) {
+        closing_ = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{closing_};
+        OnClose(this, action);
+    }
     if (action == TCloseAction::caNone) return;
     window_.hide();
     if (Application->MainForm() == this) Application->Terminate();

@@ -6,7 +6,6 @@
 
 #include <gtkmm/window.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,7 +54,9 @@ public:
     bool Visible() const { return window_.get_visible(); }
     // Runs the close handler, then hides the form; closing the main form ends
     // the application. On a form showing modally it only sets the cancel result.
+    // A Close while the close handler runs does nothing.
     void Close();
+    bool Modal() const { return modal_; }
     // Shows the form and handles events until its modal result is set; the
     // other windows take no input meanwhile.
     int ShowModal();
@@ -72,6 +73,9 @@ private:
     void SizeChanged();
     bool OnConfigure(GdkEventConfigure* event);
     bool OnMap(GdkEventAny* event);
+    bool OnWindowState(GdkEventWindowState* event);
+    bool OnProperty(GdkEventProperty* event);
+    void FollowFrame();
     bool OnDelete(GdkEventAny* event);
     void LearnFrameExtents();
     bool OnScreen() const;
@@ -85,11 +89,18 @@ private:
     int modalResult_ = mrNone;
     bool modal_ = false;
     bool shownBefore_ = false;
+    bool closing_ = false;
+    bool frameLearned_ = false;
     std::vector<TStatusBar*> bottomDocked_;
-    // A native size asked for and not yet confirmed: configure events that
-    // report an older size meanwhile are stale.
-    std::optional<std::pair<int, int>> requested_;
-    std::chrono::steady_clock::time_point requestedAt_;
+    // The native client size last asked for and not yet seen in a configure
+    // event, and the one it replaced. Until the window system answers the
+    // request, a configure event that still reports the replaced size was
+    // sent before the request was handled and is stale; any other size is
+    // the window system's own decision (maximise, a drag, its limits).
+    using Size = std::pair<int, int>;
+    std::optional<Size> requested_;
+    Size superseded_{0, 0};
+    Size reported_{0, 0};
 };
 
 }  // namespace forms

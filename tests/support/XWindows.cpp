@@ -1,0 +1,105 @@
+#include "support/XWindows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <thread>
+
+namespace {
+
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+// Xlib's error handler is one for the whole process: the first look installs
+// ours, the last one gives the toolkit's back.
+int looks = 0;
+XErrorHandler toolkitHandler = nullptr;
+
+}  // namespace
+
+XWindows::XWindows(const std::string& display)
+{
+    if (looks++ == 0) toolkitHandler = XSetErrorHandler(IgnoreError);
+    display_ = XOpenDisplay(display.c_str());
+}
+
+XWindows::~XWindows()
+{
+    if (display_) XCloseDisplay(display_);
+    if (--looks == 0) XSetErrorHandler(toolkitHandler);
+}
+
+bool XWindows::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::vector<unsigned char> XWindows::Property(Window window, const char* name, unsigned long type)
+{
+    std::vector<unsigned char> bytes;
+    if (!display_) return bytes;
+    Atom actual;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 4096, False, type,
+                           &actual, &format, &count, &after, &data) == Success &&
+        data) {
+        const std::size_t unit = format == 32 ? sizeof(long) : format / 8;
+        bytes.assign(data, data + count * unit);
+        XFree(data);
+    }
+    return bytes;
+}
+
+bool XWindows::WindowManagerRunning()
+{
+    return display_ && !Property(DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
+}
+
+void XWindows::Collect(Window window, pid_t pid, std::vector<Window>& found)
+{
+    const auto owner = Property(window, "_NET_WM_PID", XA_CARDINAL);
+    if (owner.size() >= sizeof(long) && *reinterpret_cast<const long*>(owner.data()) == pid) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable)
+            found.push_back(window);
+        return;
+    }
+    Window root, parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, window, &root, &parent, &children, &count)) return;
+    for (unsigned int i = 0; i < count; ++i) Collect(children[i], pid, found);
+    if (children) XFree(children);
+}
+
+std::vector<XWindows::Window> XWindows::ShownWindowsOf(pid_t pid)
+{
+    std::vector<Window> found;
+    if (display_) Collect(DefaultRootWindow(display_), pid, found);
+    return found;
+}
+
+std::string XWindows::Title(Window window)
+{
+    if (!display_) return {};
+    const auto bytes = Property(window, "_NET_WM_NAME", XInternAtom(display_, "UTF8_STRING", False));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool XWindows::Framed(Window window)
+{
+    return Property(window, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() >= 4;
+}
+
+XWindows::Window XWindows::ActiveWindow()
+{
+    if (!display_) return 0;
+    const auto bytes = Property(DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    return bytes.size() >= sizeof(long) ? *reinterpret_cast<const unsigned long*>(bytes.data()) : 0;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+// A look at an X display from outside, as a window manager or a person's
+// tools see it: its own connection, so it works on any display, with or
+// without the toolkit. Errors from windows that vanish meanwhile are ignored.
+class XWindows {
+public:
+    using Window = unsigned long;
+
+    explicit XWindows(const std::string& display);
+    ~XWindows();
+    XWindows(const XWindows&) = delete;
+    XWindows& operator=(const XWindows&) = delete;
+
+    bool Connected() const { return display_ != nullptr; }
+    // A window manager has announced itself on the root window.
+    bool WindowManagerRunning();
+    // The windows of process `pid` that are on show, found by their
+    // _NET_WM_PID, in stacking order.
+    std::vector<Window> ShownWindowsOf(pid_t pid);
+    std::string Title(Window window);
+    // The window manager has framed `window` and said how (_NET_FRAME_EXTENTS).
+    bool Framed(Window window);
+    // The window the window manager says has the focus (_NET_ACTIVE_WINDOW).
+    Window ActiveWindow();
+    // Polls `done` (every few milliseconds) until it holds or `limit` passes.
+    static bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit);
+
+private:
+    std::vector<unsigned char> Property(Window window, const char* name, unsigned long type);
+    void Collect(Window window, pid_t pid, std::vector<Window>& found);
+
+    _XDisplay* display_ = nullptr;
+};
