@@ -7,6 +7,9 @@
 int RunKorvane(int argc, char** argv)
 {
     using forms::Application;
+    // First of all, so that a signal during start-up ends the program the
+    // normal way once it runs, instead of killing it.
+    forms::EndSignalWatch endSignals;
     try {
         Application->Initialize(argc, argv);
         // The name of the menu entry (korvane.desktop) and of the icon.
@@ -14,9 +17,10 @@ int RunKorvane(int argc, char** argv)
         Application->CreateForm(Form1);
         Application->CreateForm(Regist);
         Application->Run();
-    } catch (const std::exception& error) {
-        // Start-up failed: no window was shown and no file was written.
-        Application->ShowException(error);
+    } catch (...) {
+        // Start-up failed: no window was shown and no file was written. Any
+        // error counts, also one that is no std::exception (a Glib::Error).
+        Application->ShowException(std::current_exception());
         Application->DestroyForms();
         return 1;
     }

@@ -8,6 +8,7 @@
 #include "forms/TForm.h"
 
 #include <glib-unix.h>
+#include <glibmm/exception.h>
 #include <gtkmm/main.h>
 
 #include <csignal>
@@ -17,14 +18,9 @@ namespace {
 
 TApplication theApplication;
 
-gboolean CloseMainFormOnSignal(gpointer) noexcept
+gboolean EndOnSignal(gpointer) noexcept
 {
-    Dispatch([] {
-        if (TForm* form = Application->MainForm())
-            form->Close();
-        else
-            Application->Terminate();
-    });
+    Dispatch([] { Application->EndBySignal(); });
     return G_SOURCE_CONTINUE;
 }
 
@@ -68,20 +64,38 @@ void TApplication::Run()
 {
     TForm* main = MainForm();
     if (!main) return;
-    const guint sources[] = {
-        g_unix_signal_add(SIGTERM, CloseMainFormOnSignal, nullptr),
-        g_unix_signal_add(SIGHUP, CloseMainFormOnSignal, nullptr),
-        g_unix_signal_add(SIGINT, CloseMainFormOnSignal, nullptr),
-    };
+    running_ = true;
+    struct Stopped {
+        bool& running;
+        ~Stopped() { running = false; }
+    } stopped{running_};
+    if (ending_) {
+        // A signal came during start-up: end as the signal asks, unseen.
+        main->Close();
+        Terminate();
+        return;
+    }
     main->Show();
     while (!terminated_) g_main_context_iteration(nullptr, TRUE);
-    for (const guint source : sources) g_source_remove(source);
 }
 
 void TApplication::Terminate()
 {
     terminated_ = true;
     g_main_context_wakeup(nullptr);
+}
+
+void TApplication::EndBySignal()
+{
+    if (ending_) return;  // the first signal's end is under way or done
+    ending_ = true;
+    // Each nested loop (a box, a modal form) ends once control returns to it.
+    CurrentMessagePresenter().CloseAll();
+    for (const auto& form : forms_)
+        if (form->Modal()) form->Close();
+    if (!running_) return;  // Run ends it
+    if (TForm* main = MainForm()) main->Close();
+    Terminate();
 }
 
 void TApplication::ShowException(const std::exception& error) const
@@ -92,10 +106,37 @@ void TApplication::ShowException(const std::exception& error) const
     CurrentMessagePresenter().ShowError(title_, message);
 }
 
+void TApplication::ShowException(std::exception_ptr error) const
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& known) {
+        ShowException(known);
+    } catch (const Glib::Exception& toolkit) {
+        const std::string text = toolkit.what();
+        ShowException(Exception(text.empty() ? messages::UnknownError() : text));
+    } catch (...) {
+        ShowException(Exception(messages::UnknownError()));
+    }
+}
+
 void TApplication::DestroyForms()
 {
     while (!forms_.empty()) forms_.pop_back();
     terminated_ = false;
+    ending_ = false;
+}
+
+EndSignalWatch::EndSignalWatch()
+    : sources_{g_unix_signal_add(SIGTERM, EndOnSignal, nullptr),
+               g_unix_signal_add(SIGHUP, EndOnSignal, nullptr),
+               g_unix_signal_add(SIGINT, EndOnSignal, nullptr)}
+{
+}
+
+EndSignalWatch::~EndSignalWatch()
+{
+    for (const unsigned source : sources_) g_source_remove(source);
 }
 
 void Dispatch(const std::function<void()>& handler) noexcept
@@ -103,10 +144,8 @@ void Dispatch(const std::function<void()>& handler) noexcept
     try {
         try {
             handler();
-        } catch (const std::exception& error) {
-            Application->ShowException(error);
         } catch (...) {
-            Application->ShowException(Exception(messages::UnknownError()));
+            Application->ShowException(std::current_exception());
         }
     } catch (...) {
         // Showing the error failed too; nothing may cross into the C caller.

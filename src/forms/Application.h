@@ -50,12 +50,19 @@ public:
         AdoptForm(reference);
     }
 
-    // Shows the main form and handles events until Terminate. SIGTERM, SIGHUP
-    // and SIGINT close the main form the normal way, so its close handler
-    // saves what it must.
+    // Shows the main form and handles events until Terminate.
     void Run();
     void Terminate();
     bool Terminated() const { return terminated_; }
+
+    // What SIGTERM, SIGHUP and SIGINT do (see EndSignalWatch): whatever is
+    // open, every box and modal form is closed, the main form closes the
+    // normal way once (its close handler saves what it must) and the message
+    // loop ends. Boxes asked for from then on go to the standard error
+    // stream: nobody is left to click them away. Before Run it only marks the
+    // end, and Run then closes the main form without showing it.
+    void EndBySignal();
+    bool Ending() const { return ending_; }
 
     TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
     const std::string& Title() const { return title_; }
@@ -64,6 +71,10 @@ public:
     // caption, and the message with a full stop appended when its last
     // character sorts after ".".
     void ShowException(const std::exception& error) const;
+    // The same for an error of any type, as caught by catch (...): a
+    // Glib::Error (which is no std::exception) shows its own text, an error
+    // of an unknown type a general sentence.
+    void ShowException(std::exception_ptr error) const;
 
     // Destroys the forms, newest first; the application can then create new ones.
     void DestroyForms();
@@ -75,6 +86,23 @@ private:
     std::string title_ = "Korvane";
     bool displayOpen_ = false;
     bool terminated_ = false;
+    bool running_ = false;
+    bool ending_ = false;
+};
+
+// While it lives, SIGTERM, SIGHUP and SIGINT (what a session manager sends
+// at logout) run Application->EndBySignal from the message loop. The program
+// entry makes one before anything that can take time, so that a signal that
+// comes early is held until the loop runs instead of killing the process.
+class EndSignalWatch {
+public:
+    EndSignalWatch();
+    ~EndSignalWatch();
+    EndSignalWatch(const EndSignalWatch&) = delete;
+    EndSignalWatch& operator=(const EndSignalWatch&) = delete;
+
+private:
+    unsigned sources_[3];
 };
 
 extern TApplication* Application;

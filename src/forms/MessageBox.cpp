@@ -6,6 +6,7 @@
 #include <gtkmm/window.h>
 
 #include <iostream>
+#include <vector>
 
 namespace forms {
 namespace {
@@ -27,12 +28,18 @@ public:
     {
         Show(caption, text, Gtk::MESSAGE_OTHER, Gtk::WIN_POS_CENTER);
     }
+    void CloseAll() override
+    {
+        for (Gtk::Dialog* dialog : open_) dialog->response(Gtk::RESPONSE_DELETE_EVENT);
+    }
 
 private:
-    static void Show(const std::string& caption, const std::string& text, Gtk::MessageType type,
-                     Gtk::WindowPosition position)
+    void Show(const std::string& caption, const std::string& text, Gtk::MessageType type,
+              Gtk::WindowPosition position)
     {
-        if (!Application->DisplayOpen()) {
+        // Without a display, or once the program is ending on a signal, there
+        // is nobody to read and close a box.
+        if (!Application->DisplayOpen() || Application->Ending()) {
             std::cerr << caption << ": " << text << std::endl;
             return;
         }
@@ -40,8 +47,15 @@ private:
         dialog.set_title(caption);
         if (Gtk::Window* parent = ActiveWindow()) dialog.set_transient_for(*parent);
         dialog.set_position(position);
+        open_.push_back(&dialog);
+        struct Closed {
+            std::vector<Gtk::Dialog*>& open;
+            ~Closed() { open.pop_back(); }
+        } closed{open_};
         dialog.run();
     }
+
+    std::vector<Gtk::Dialog*> open_;  // the boxes on show, innermost last
 };
 
 GtkMessagePresenter gtkPresenter;

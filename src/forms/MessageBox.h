@@ -13,6 +13,8 @@ public:
     virtual void ShowError(const std::string& caption, const std::string& text) = 0;
     // The plain message box: no icon, one OK button, centred on the screen.
     virtual void ShowMessage(const std::string& caption, const std::string& text) = 0;
+    // Closes every box on show, as if each had been answered.
+    virtual void CloseAll() {}
 };
 
 // Replaces the presenter (nullptr restores the GTK one); returns the old one.

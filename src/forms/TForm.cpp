@@ -228,6 +228,7 @@ void TForm::Close()
 
 int TForm::ShowModal()
 {
+    if (Application->Ending()) return mrCancel;  // ending on a signal: nobody is there to answer
     TForm* main = Application->MainForm();
     if (main && main != this) window_.set_transient_for(main->Window());
     window_.set_modal(true);

@@ -1,12 +1,15 @@
 // The korvane program itself, started as a person starts it.
 
+#include "support/ManagedDisplay.h"
 #include "support/TempDir.h"
+#include "support/XWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
-#include <cstring>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +20,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
 // Starts the program in the working directory; `display` "" starts it as
 // from a console without a display, nullptr on the test's own display.
@@ -37,31 +41,80 @@ pid_t Start(const char* display, const std::string& stderrFile)
     return pid;
 }
 
-int WaitForExit(pid_t pid)
+// The exit status, or -1 when the program has not ended within the limit
+// (it is then killed).
+int WaitForExit(pid_t pid, std::chrono::milliseconds limit = 30s)
 {
-    for (int i = 0; i < 300; ++i) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(100ms);
+    int status = 0;
+    const bool ended = XWindows::WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, limit);
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return -1;
     }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+
+// The process catches `signal` (its handler is installed).
+bool Catches(pid_t pid, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+// The program's windows on show once there are `count` of them, in stacking
+// order (the newest on top); empty after a generous wait.
+std::vector<XWindows::Window> WaitForWindows(XWindows& x, pid_t pid, std::size_t count)
+{
+    std::vector<XWindows::Window> shown;
+    XWindows::WaitFor(
+        [&] {
+            shown = x.ShownWindowsOf(pid);
+            return shown.size() == count;
+        },
+        30s);
+    return shown.size() == count ? shown : std::vector<XWindows::Window>{};
+}
+
+// A person's mouse and keyboard on `display`, through the X server's test
+// extension, as xdotool gives them.
+bool Xdo(const std::string& display, const std::string& arguments)
+{
+    return std::system(("DISPLAY=" + display + " xdotool " + arguments).c_str()) == 0;
+}
+
+std::string Id(XWindows::Window window) { return std::to_string(window); }
 
 TEST(ProgramTest, TerminationBySignalSavesBothFilesAndExitsZero)
 {
+    XWindows x(getenv("DISPLAY"));
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         TempDir dir;
         WriteBytes("urls.txt", "1\r\nhttp://127.0.0.1:9/\r\n");
         const pid_t pid = Start(nullptr, "stderr.txt");
-        std::this_thread::sleep_for(1500ms);
+        EXPECT_EQ(WaitForWindows(x, pid, 1).size(), 1u);
         kill(pid, signal);
         EXPECT_EQ(WaitForExit(pid), 0) << ReadBytes("stderr.txt");
         EXPECT_EQ(ReadBytes("urls.txt").substr(0, 29), "100\r\nhttp://127.0.0.1:9/\r\n \r\n");
         EXPECT_EQ(ReadBytes("Korvane.ini"), "305\r\n250\r\n939\r\n707\r\n");
     }
+}
+
+TEST(ProgramTest, ASignalDuringStartUpStillSavesAndExitsZero)
+{
+    // The signal comes as soon as the program can take it: before its
+    // windows exist, while the web engine starts.
+    TempDir dir;
+    WriteBytes("urls.txt", "1\r\nhttp://127.0.0.1:9/\r\n");
+    const pid_t pid = Start(nullptr, "stderr.txt");
+    ASSERT_TRUE(XWindows::WaitFor([&] { return Catches(pid, SIGTERM); }, 30s));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(pid), 0) << ReadBytes("stderr.txt");
+    EXPECT_EQ(ReadBytes("urls.txt").substr(0, 29), "100\r\nhttp://127.0.0.1:9/\r\n \r\n");
+    EXPECT_EQ(ReadBytes("Korvane.ini"), "305\r\n250\r\n939\r\n707\r\n");
 }
 
 TEST(ProgramTest, WithoutADisplayItSaysSoAndExitsOne)
@@ -76,67 +129,136 @@ TEST(ProgramTest, WithoutADisplayItSaysSoAndExitsOne)
     EXPECT_FALSE(std::filesystem::exists("Korvane.ini"));
 }
 
-// A virtual X server of its own with a window manager that puts frames
-// around windows.
-class ManagedDisplay {
-public:
-    ManagedDisplay()
-    {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        server_ = fork();
-        if (server_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char number[16] = {};
-        const ssize_t n = read(fds[0], number, sizeof number - 1);
-        close(fds[0]);
-        if (n <= 0) return;
-        name_ = ":" + std::string(number, strcspn(number, "\n"));
-        manager_ = fork();
-        if (manager_ == 0) {
-            setenv("DISPLAY", name_.c_str(), 1);
-            execlp("openbox", "openbox", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        std::this_thread::sleep_for(1s);
-    }
-    ~ManagedDisplay()
-    {
-        for (const pid_t pid : {manager_, server_})
-            if (pid > 0) {
-                kill(pid, SIGTERM);
-                waitpid(pid, nullptr, 0);
-            }
-    }
-    const std::string& Name() const { return name_; }
-
-private:
-    pid_t server_ = -1;
-    pid_t manager_ = -1;
-    std::string name_;
-};
-
 TEST(ProgramTest, UnderAWindowManagerThePlacementDoesNotDriftByTheFrame)
 {
     ManagedDisplay display;
     ASSERT_FALSE(display.Name().empty());
+    XWindows x(display.Name());
     TempDir dir;
     for (const std::string placement : {"305\r\n250\r\n939\r\n707\r\n", "100\r\n120\r\n800\r\n600\r\n"}) {
         WriteBytes("Korvane.ini", placement);
         for (int run = 0; run < 2; ++run) {
             const pid_t pid = Start(display.Name().c_str(), "stderr.txt");
-            std::this_thread::sleep_for(2500ms);
+            const auto shown = WaitForWindows(x, pid, 1);
+            EXPECT_TRUE(!shown.empty() && XWindows::WaitFor([&] { return x.Framed(shown[0]); }, 30s));
             kill(pid, SIGTERM);
             EXPECT_EQ(WaitForExit(pid), 0) << ReadBytes("stderr.txt");
             EXPECT_EQ(ReadBytes("Korvane.ini"), placement) << "run " << run;
         }
     }
+}
+
+// A signal ends the program whatever box or dialog is open, each opened as a
+// person opens it under a window manager.
+class SignalWithABoxOpenTest : public ::testing::Test {
+protected:
+    ManagedDisplay display;
+    std::unique_ptr<XWindows> x;
+    TempDir dir;
+    pid_t pid = -1;
+    XWindows::Window main = 0;
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(display.Name().empty());
+        x = std::make_unique<XWindows>(display.Name());
+        WriteBytes("urls.txt", "1\r\nhttp://127.0.0.1:9/\r\n");
+        pid = Start(display.Name().c_str(), "stderr.txt");
+        const auto shown = WaitForWindows(*x, pid, 1);
+        ASSERT_EQ(shown.size(), 1u);
+        main = shown[0];
+        ASSERT_TRUE(Active(main));
+    }
+
+    void TearDown() override
+    {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    // The window manager has given `window` the focus: keys go there.
+    bool Active(XWindows::Window window)
+    {
+        return XWindows::WaitFor([&] { return x->ActiveWindow() == window; }, 30s);
+    }
+
+    // The register dialog, opened with its button ("登録" at 240,8, 49 x 25).
+    XWindows::Window OpenRegisterDialog()
+    {
+        if (!Xdo(display.Name(), "mousemove --window " + Id(main) + " 264 20 click 1")) return 0;
+        const auto shown = WaitForWindows(*x, pid, 2);
+        if (shown.empty() || x->Title(shown.back()) != "登録" || !Active(shown.back())) return 0;
+        return shown.back();
+    }
+
+    // Types into the dialog's entry (it has the focus) and presses OK (144,80).
+    void Enter(XWindows::Window dialog, const std::string& text)
+    {
+        ASSERT_TRUE(Xdo(display.Name(), "type " + text));
+        ASSERT_TRUE(Xdo(display.Name(), "mousemove --window " + Id(dialog) + " 168 88 click 1"));
+    }
+
+    // Sends the signal; the program must end at once with status 0, having
+    // saved both files.
+    void ExpectEndsAndSaves(int signal)
+    {
+        const auto sent = Clock::now();
+        kill(pid, signal);
+        EXPECT_EQ(WaitForExit(pid, 20s), 0) << ReadBytes("stderr.txt");
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+        std::cout << "ended " << took.count() << " ms after the signal\n";
+        pid = -1;
+        EXPECT_EQ(ReadBytes("Korvane.ini").substr(0, 5), "305\r\n");
+    }
+};
+
+TEST_F(SignalWithABoxOpenTest, TheRegisterDialog)
+{
+    ASSERT_NE(OpenRegisterDialog(), 0u);
+    ExpectEndsAndSaves(SIGTERM);
+    EXPECT_EQ(ReadBytes("urls.txt").substr(0, 29), "100\r\nhttp://127.0.0.1:9/\r\n \r\n");
+}
+
+TEST_F(SignalWithABoxOpenTest, AMessageBoxOverTheRegisterDialog)
+{
+    const XWindows::Window dialog = OpenRegisterDialog();
+    ASSERT_NE(dialog, 0u);
+    Enter(dialog, "100");  // no channel number: the message box
+    const auto shown = WaitForWindows(*x, pid, 3);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(x->Title(shown.back()), "Korvane");
+    ExpectEndsAndSaves(SIGHUP);
+    EXPECT_EQ(ReadBytes("urls.txt").substr(0, 29), "100\r\nhttp://127.0.0.1:9/\r\n \r\n");
+}
+
+TEST_F(SignalWithABoxOpenTest, TheErrorBoxOverTheRegisterDialog)
+{
+    const XWindows::Window dialog = OpenRegisterDialog();
+    ASSERT_NE(dialog, 0u);
+    Enter(dialog, "abc");  // not an integer: the error box
+    const auto shown = WaitForWindows(*x, pid, 3);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(x->Title(shown.back()), "Korvane");
+    ExpectEndsAndSaves(SIGINT);
+    EXPECT_EQ(ReadBytes("urls.txt").substr(0, 29), "100\r\nhttp://127.0.0.1:9/\r\n \r\n");
+}
+
+TEST_F(SignalWithABoxOpenTest, TheErrorBoxOfAFailedSaveAtClose)
+{
+    // The channel file cannot be replaced now (a folder took its name): the
+    // close shows the error box; the signal must not run the close again.
+    std::filesystem::remove("urls.txt");
+    std::filesystem::create_directories("urls.txt/in-the-way");
+    ASSERT_TRUE(Xdo(display.Name(), "key alt+F4"));  // the window manager's close
+    const auto shown = WaitForWindows(*x, pid, 2);
+    ASSERT_EQ(shown.size(), 2u);
+    ExpectEndsAndSaves(SIGTERM);
+    EXPECT_TRUE(std::filesystem::is_directory("urls.txt"));
+    // A second close would have reported the channel file again, on the
+    // error stream since nobody is left to see a box.
+    EXPECT_EQ(ReadBytes("stderr.txt").find("urls.txt"), std::string::npos) << ReadBytes("stderr.txt");
 }
 
 }  // namespace
