@@ -25,7 +25,20 @@ TUpDown::TUpDown(PixelFixed& parent, const TBounds& bounds, int min, int max, in
     area_.signal_button_press_event().connect(Dispatched(this, &TUpDown::OnPress, true));
     area_.signal_button_release_event().connect(Dispatched(this, &TUpDown::OnRelease, true));
     area_.signal_key_press_event().connect(Dispatched(this, &TUpDown::OnKey, false));
+    letGo_ = {
+        area_.signal_grab_broken_event().connect(Dispatched(this, &TUpDown::OnGrabBroken, false)),
+        area_.signal_focus_out_event().connect(Dispatched(this, &TUpDown::OnFocusOut, false)),
+        area_.signal_grab_notify().connect(Dispatched(this, &TUpDown::OnGrabNotify)),
+        area_.signal_unmap().connect(Dispatched(this, &TUpDown::LetGo)),
+    };
     Attach();
+}
+
+TUpDown::~TUpDown()
+{
+    // The widget outlives this body for a moment and may still be unmapped.
+    for (sigc::connection& connection : letGo_) connection.disconnect();
+    StopRepeat();
 }
 
 void TUpDown::SetPosition(int position)
@@ -83,10 +96,33 @@ void TUpDown::StopRepeat() { repeat_.disconnect(); }
 
 bool TUpDown::OnRelease(GdkEventButton*)
 {
+    LetGo();
+    return true;
+}
+
+void TUpDown::LetGo()
+{
     StopRepeat();
+    if (!pressed_) return;
     pressed_ = false;
     area_.queue_draw();
-    return true;
+}
+
+bool TUpDown::OnGrabBroken(GdkEventGrabBroken*)
+{
+    LetGo();
+    return false;
+}
+
+bool TUpDown::OnFocusOut(GdkEventFocus*)
+{
+    LetGo();
+    return false;
+}
+
+void TUpDown::OnGrabNotify(bool wasGrabbed)
+{
+    if (!wasGrabbed) LetGo();  // another widget's grab (a modal window) shadows the arrows
 }
 
 bool TUpDown::OnKey(GdkEventKey* event)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace forms {
 
@@ -13,11 +14,13 @@ using TUDClickEvent = std::function<void(TObject* Sender, TUDBtnType Button)>;
 
 // Up and down arrows over a position from Min to Max, without wrapping. The
 // upper arrow steps up, the lower one down; holding an arrow repeats after a
-// first delay. Each step that changes the position raises OnClick once, after
-// the change; writing Position raises nothing.
+// first delay, until the release or anything else that ends the hold
+// (a broken grab, hiding, focus loss, destruction). Each step that changes the position raises OnClick once,
+// after the change; writing Position raises nothing.
 class TUpDown : public TControl {
 public:
     TUpDown(PixelFixed& parent, const TBounds& bounds, int min, int max, int tabOrder);
+    ~TUpDown() override;
     Gtk::Widget& Widget() override { return area_; }
 
     int Position() const { return position_; }
@@ -45,6 +48,12 @@ private:
     bool FirstRepeat();
     bool Repeat();
     void StopRepeat();
+    // Whatever ends a hold besides the release: the pointer grab broken, the
+    // arrows hidden, the focus gone elsewhere.
+    void LetGo();
+    bool OnGrabBroken(GdkEventGrabBroken* event);
+    bool OnFocusOut(GdkEventFocus* event);
+    void OnGrabNotify(bool wasGrabbed);
 
     UpDownArea area_{*this};
     std::string stepUpName_, stepDownName_;
@@ -52,6 +61,7 @@ private:
     std::int16_t position_;
     TUDBtnType held_ = TUDBtnType::btNext;
     sigc::connection repeat_;
+    std::vector<sigc::connection> letGo_;
     bool pressed_ = false;
 };
 

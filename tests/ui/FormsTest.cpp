@@ -11,6 +11,10 @@
 #include "forms/TForm.h"
 #include "forms/TUpDown.h"
 
+#include <gtkmm/window.h>
+
+#include <memory>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -144,6 +148,53 @@ TEST_F(FormsTest, UpDownArrowsFollowTheMouseAndRepeatWhileHeld)
     EXPECT_EQ(clicks, 2 + held);
     Pump(300ms);
     EXPECT_EQ(upDown.Position(), held);
+}
+
+TEST_F(FormsTest, AHeldArrowStopsOnAnythingThatEndsTheHold)
+{
+    auto sendToArrows = [](forms::TUpDown& upDown, GdkEventType type) {
+        GdkEvent* event = gdk_event_new(type);
+        event->any.window = GDK_WINDOW(g_object_ref(upDown.Widget().get_window()->gobj()));
+        if (type == GDK_FOCUS_CHANGE) event->focus_change.in = FALSE;
+        gdk_event_set_device(event,
+                             gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+        gtk_widget_event(upDown.Widget().gobj(), event);
+        gdk_event_free(event);
+    };
+    struct Held {
+        forms::TForm window{nullptr, {"Hold", {10, 10, 100, 100}}};
+        std::unique_ptr<forms::TUpDown> upDown =
+            std::make_unique<forms::TUpDown>(window.Client(), forms::TBounds{0, 0, 9, 29}, 0, 99, 0);
+        Gtk::Window modal;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Held&)> end;
+    };
+    const std::vector<Case> cases = {
+        {"grab broken", [&](Held& h) { sendToArrows(*h.upDown, GDK_GRAB_BROKEN); }},
+        {"focus lost", [&](Held& h) { sendToArrows(*h.upDown, GDK_FOCUS_CHANGE); }},
+        {"hidden", [](Held& h) { h.window.Window().hide(); }},
+        {"a modal window's grab",
+         [](Held& h) {
+             h.modal.set_modal(true);
+             h.modal.show();
+         }},
+        {"destroyed", [](Held& h) { h.upDown.reset(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Held h;
+        int steps = 0;
+        h.upDown->OnClick = [&](forms::TObject*, forms::TUDBtnType) { ++steps; };
+        h.window.Show();
+        ASSERT_TRUE(PumpUntil([&] { return h.upDown->Widget().get_mapped(); }, 5s));
+        PressAt(h.upDown->Widget().gobj(), 4, 5);
+        ASSERT_TRUE(PumpUntil([&] { return steps >= 3; }, 20s));  // repeating
+        c.end(h);
+        const int held = steps;
+        EXPECT_FALSE(PumpUntil([&] { return steps > held; }, 500ms));
+    }
 }
 
 }  // namespace

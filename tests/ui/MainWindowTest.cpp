@@ -2,6 +2,9 @@
 
 #include "app/Program.h"
 #include "forms/Exceptions.h"
+#include "forms/Messages.h"
+
+#include <glibmm/fileutils.h>
 #include "support/FileSizeLimit.h"
 
 #include <filesystem>
@@ -239,6 +242,34 @@ TEST_F(MainWindowTest, StartUpErrorShowsOneBoxAndLeavesNoWindowAndNoFiles)
     EXPECT_EQ(presenter.boxes[0].text, "ブラウザーを作成できません.");
     EXPECT_EQ(ReadBytes("urls.txt"), "1\r\nx\r\n");
     EXPECT_FALSE(std::filesystem::exists("Korvane.ini"));
+}
+
+TEST_F(MainWindowTest, StartUpErrorsOfAnyTypeAreShownInTheErrorBox)
+{
+    // A Glib::Error is no std::exception; an error of unknown type has no text.
+    struct Case {
+        std::function<void()> fail;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {[] { throw Glib::FileError(Glib::FileError::NO_SUCH_ENTITY, "no such thing"); }, "no such thing."},
+        {[] { throw 42; }, forms::messages::UnknownError() + "."},
+    };
+    for (const Case& c : cases) {
+        presenter.boxes.clear();
+        CreateBrowserPane = [&](forms::PixelFixed&, const forms::TBounds&,
+                                int) -> std::unique_ptr<browser::BrowserPane> {
+            c.fail();
+            return nullptr;
+        };
+        char name[] = "korvane";
+        char* argv[] = {name, nullptr};
+        EXPECT_EQ(RunKorvane(1, argv), 1);
+        ASSERT_EQ(presenter.boxes.size(), 1u);
+        EXPECT_EQ(presenter.boxes[0].kind, "error");
+        EXPECT_EQ(presenter.boxes[0].text, c.shown);
+        EXPECT_FALSE(std::filesystem::exists("Korvane.ini"));
+    }
 }
 
 }  // namespace
