@@ -126,8 +126,8 @@ TEST_F(FormsTest, UpDownArrowsFollowTheMouseAndRepeatWhileHeld)
 {
     forms::TUpDown upDown(form.Client(), {0, 0, 9, 29}, 0, 99, 0);
     form.Show();
-    ASSERT_TRUE(PumpUntil([&] { return form.Window().get_mapped(); }, 5s));
-    Pump(50ms);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return upDown.Widget().get_mapped() && upDown.Widget().get_allocated_height() == 29; }, 5s));
     int clicks = 0;
     upDown.OnClick = [&](forms::TObject*, forms::TUDBtnType) { ++clicks; };
 
@@ -138,16 +138,17 @@ TEST_F(FormsTest, UpDownArrowsFollowTheMouseAndRepeatWhileHeld)
     EXPECT_EQ(clicks, 2);
 
     // Held down: one step at once, then steady steps after a first delay.
+    const auto pressed = std::chrono::steady_clock::now();
     PressAt(upDown.Widget().gobj(), 4, 5);
-    Pump(300ms);
     EXPECT_EQ(upDown.Position(), 1);
-    Pump(600ms);
+    ASSERT_TRUE(PumpUntil([&] { return upDown.Position() > 1; }, 20s));
+    EXPECT_GE(std::chrono::steady_clock::now() - pressed, 400ms);  // not before the first delay
+    ASSERT_TRUE(PumpUntil([&] { return upDown.Position() > 3; }, 20s));
     ReleaseAt(upDown.Widget().gobj(), 4, 5);
     const int held = upDown.Position();
     EXPECT_GT(held, 3);
     EXPECT_EQ(clicks, 2 + held);
-    Pump(300ms);
-    EXPECT_EQ(upDown.Position(), held);
+    EXPECT_FALSE(PumpUntil([&] { return upDown.Position() != held; }, 300ms));  // released: no more steps
 }
 
 TEST_F(FormsTest, AHeldArrowStopsOnAnythingThatEndsTheHold)

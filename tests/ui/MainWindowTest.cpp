@@ -26,8 +26,6 @@ TEST_F(MainWindowTest, ControlsStandAtTheirDesignedPixels)
 {
     Start();
     Form1->Show();
-    ASSERT_TRUE(PumpUntil([] { return Form1->Window().get_mapped(); }, 5s));
-    Pump(100ms);
 
     struct Expected {
         forms::TControl* control;
@@ -39,11 +37,21 @@ TEST_F(MainWindowTest, ControlsStandAtTheirDesignedPixels)
         {&Form1->Button24, {56, 240, 25, 17}}, {&Form1->Edit2, {16, 48, 33, 29}},
         {&Form1->UpDown1, {48, 48, 9, 29}},    {&Form1->Label1, {64, 56, 16, 16}},
     };
-    for (const auto& e : expected) {
-        const Gtk::Allocation a = e.control->Widget().get_allocation();
-        EXPECT_EQ((forms::TBounds{a.get_x(), a.get_y(), a.get_width(), a.get_height()}), e.bounds)
-            << e.control->Widget().get_name();
-    }
+    auto bounds = [](forms::TControl* control) {
+        const Gtk::Allocation a = control->Widget().get_allocation();
+        return forms::TBounds{a.get_x(), a.get_y(), a.get_width(), a.get_height()};
+    };
+    // Shown and laid out by the toolkit; then every control is where designed.
+    PumpUntil(
+        [&] {
+            if (!Form1->Window().get_mapped()) return false;
+            for (const auto& e : expected)
+                if (!(bounds(e.control) == e.bounds)) return false;
+            return true;
+        },
+        5s);
+    ASSERT_TRUE(Form1->Window().get_mapped());
+    for (const auto& e : expected) EXPECT_EQ(bounds(e.control), e.bounds) << e.control->Widget().get_name();
     EXPECT_EQ(Form1->Button1.Caption(), "戻る");
     EXPECT_EQ(Form1->Button4.Caption(), "登録");
     EXPECT_EQ(Form1->Button25.Caption(), "00");
