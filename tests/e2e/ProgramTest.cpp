@@ -261,4 +261,19 @@ TEST_F(SignalWithABoxOpenTest, TheErrorBoxOfAFailedSaveAtClose)
     EXPECT_EQ(ReadBytes("stderr.txt").find("urls.txt"), std::string::npos) << ReadBytes("stderr.txt");
 }
 
+TEST_F(SignalWithABoxOpenTest, TwoSignalsCloseOnce)
+{
+    ASSERT_NE(OpenRegisterDialog(), 0u);
+    // The channel file cannot be replaced now: each run of the close sequence
+    // reports it once on the error stream.
+    std::filesystem::remove("urls.txt");
+    std::filesystem::create_directories("urls.txt/in-the-way");
+    kill(pid, SIGHUP);
+    ExpectEndsAndSaves(SIGTERM);
+    const std::string said = ReadBytes("stderr.txt");
+    const auto first = said.find("\"urls.txt\"");
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find("\"urls.txt\"", first + 1), std::string::npos) << said;
+}
+
 }  // namespace
