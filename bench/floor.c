@@ -14,6 +14,12 @@ static void load_channel(GtkButton* button, gpointer view)
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), g_object_get_data(G_OBJECT(view), "channel"));
 }
 
+static gboolean load_blank(gpointer view)
+{
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "about:blank");
+    return G_SOURCE_REMOVE;
+}
+
 static void quit_on_signal(int signal_number)
 {
     (void)signal_number;
@@ -41,8 +47,8 @@ int main(int argc, char** argv)
     gtk_fixed_put(GTK_FIXED(fixed), button, 8, 96);
     g_signal_connect(button, "clicked", G_CALLBACK(load_channel), view);
 
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "about:blank");
     gtk_widget_show_all(window);
+    g_idle_add(load_blank, view);
     gtk_main();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "forms/GObjectPtr.h"
 #include "forms/Signal.h"
 
+#include <glibmm/main.h>
 #include <glibmm/wrap.h>
 
 namespace browser {
@@ -49,21 +50,67 @@ WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, 
     forms::ConnectSignal<&WebKitPane::LoadFailed>(view_, "load-failed", this);
     forms::ConnectSignal<&WebKitPane::UriChanged>(view_, "notify::uri", this);
     forms::ConnectSignal<&WebKitPane::Create>(view_, "create", this);
+    forms::ConnectSignal<&WebKitPane::Mapped>(view_, "map", this);
     Attach();
 }
 
-WebKitPane::~WebKitPane() { g_signal_handlers_disconnect_by_data(view_, this); }
+WebKitPane::~WebKitPane()
+{
+    heldRelease_.disconnect();
+    g_signal_handlers_disconnect_by_data(view_, this);
+}
 
 void WebKitPane::Navigate(const std::u16string& url)
 {
     const std::string address = core::FixUpAddress(core::WideToUtf8(url));
     if (address.empty()) return;
+    if (!gtk_widget_get_mapped(GTK_WIDGET(view_))) {
+        held_ = address;
+        return;
+    }
+    held_.reset();
     webkit_web_view_load_uri(view_, address.c_str());
 }
 
-void WebKitPane::GoBack() { webkit_web_view_go_back(view_); }
-void WebKitPane::GoForward() { webkit_web_view_go_forward(view_); }
-void WebKitPane::Refresh() { webkit_web_view_reload(view_); }
+void WebKitPane::Mapped()
+{
+    if (held_ && !heldRelease_.connected())
+        heldRelease_ = Glib::signal_idle().connect(forms::Dispatched(this, &WebKitPane::ReleaseHeld, false));
+}
+
+bool WebKitPane::ReleaseHeld()
+{
+    LoadHeld();
+    return false;
+}
+
+void WebKitPane::LoadHeld()
+{
+    if (!held_) return;
+    const std::string address = std::move(*held_);
+    held_.reset();
+    webkit_web_view_load_uri(view_, address.c_str());
+}
+
+// A history step or reload comes after whatever navigation was asked for
+// before it, also one still held.
+void WebKitPane::GoBack()
+{
+    LoadHeld();
+    webkit_web_view_go_back(view_);
+}
+
+void WebKitPane::GoForward()
+{
+    LoadHeld();
+    webkit_web_view_go_forward(view_);
+}
+
+void WebKitPane::Refresh()
+{
+    LoadHeld();
+    webkit_web_view_reload(view_);
+}
 
 std::u16string WebKitPane::LocationURL()
 {

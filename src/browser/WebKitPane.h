@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace browser {
@@ -33,6 +34,16 @@ private:
     void UriChanged(GParamSpec* property);
     GtkWidget* Create(WebKitNavigationAction* action);
     void RaiseDownloadComplete();
+    // A navigation asked for before the pane is on screen waits for the
+    // first main-loop turn after it is shown: the engine's first load starts
+    // its processes, which would otherwise hold up the window's first
+    // appearance. A later request replaces it.
+    void Mapped();
+    bool ReleaseHeld();
+    void LoadHeld();
+
+    std::optional<std::string> held_;
+    sigc::connection heldRelease_;
 
     WebKitWebView* view_;
     std::unique_ptr<Gtk::Widget> widget_;

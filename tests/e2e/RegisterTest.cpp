@@ -76,9 +76,7 @@ TEST_F(RegisterTest, AMultiLineAddressIsRegisteredAsOneLine)
     const std::string pasted = "http://first linesecond line/";
     ASSERT_TRUE(PumpUntil([&] { return Form1->Edit1.Text() == pasted; }, 10s)) << Form1->Edit1.Text();
     Form1->Button5.Click();
-    ASSERT_TRUE(PumpUntil(
-        [&] { return !webkit_web_view_is_loading(View()) && webkit_web_view_get_uri(View()) == pasted; },
-        20s));
+    ASSERT_TRUE(PumpUntil([&] { return !webkit_web_view_is_loading(View()) && ViewUri() == pasted; }, 20s));
     registerInto("50");
     EXPECT_EQ(Form1->ListBox1.Items.Get(50), pasted);
 

@@ -168,3 +168,35 @@ TEST_F(WebKitPaneTest, TheReportedAddressNeverHoldsLineBreaksOrTabs)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WebKitPaneStartTest, ANavigationBeforeTheWindowShowsWaitsForItAndTheLastOneWins)
+{
+    // The window's first appearance does not wait for the engine's first
+    // load: what is asked for while the window is hidden loads once it shows.
+    LocalServer server;
+    server.Page("/first", "<p>first</p>");
+    server.Page("/last", "<p>last</p>");
+    forms::TForm form{nullptr, {"Pane", {0, 0, 800, 600}}};
+    browser::WebKitPane pane{form.Client(), {0, 0, 800, 600}, 0};
+    std::vector<std::string> reported;
+    pane.OnDownloadComplete = [&](forms::TObject*) {
+        reported.push_back(core::WideToUtf8(pane.LocationURL()));
+    };
+
+    pane.Navigate(core::Utf8ToWide(server.Url("/first")));
+    pane.Navigate(core::Utf8ToWide(server.Url("/last")));
+    Pump(300ms);
+    EXPECT_EQ(server.Requests("/first") + server.Requests("/last"), 0);
+    EXPECT_EQ(webkit_web_view_get_uri(pane.View()), nullptr);
+
+    form.Show();
+    ASSERT_TRUE(PumpUntil([&] { return !reported.empty(); }, 20s));
+    Pump(200ms);
+    EXPECT_EQ(reported, std::vector<std::string>{server.Url("/last")});
+    EXPECT_EQ(server.Requests("/first"), 0);
+    EXPECT_EQ(server.Requests("/last"), 1);
+}
+
+}  // namespace

@@ -14,13 +14,19 @@ protected:
 
     WebKitWebView* View() const { return static_cast<browser::WebKitPane&>(*Form1->CppWebBrowser1).View(); }
 
+    // The engine's address; none ("") before the first load has started.
+    std::string ViewUri() const
+    {
+        const gchar* uri = webkit_web_view_get_uri(View());
+        return uri ? uri : "";
+    }
+
     // Waits until the pane has finished loading `url`, and a moment more for
     // what follows the load.
     bool Loaded(const std::string& url)
     {
-        const bool loaded = PumpUntil(
-            [&] { return !webkit_web_view_is_loading(View()) && webkit_web_view_get_uri(View()) == url; },
-            std::chrono::seconds(20));
+        const bool loaded = PumpUntil([&] { return !webkit_web_view_is_loading(View()) && ViewUri() == url; },
+                                      std::chrono::seconds(20));
         Pump(std::chrono::milliseconds(200));
         return loaded;
     }
