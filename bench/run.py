@@ -123,7 +123,9 @@ def measure(program, args, server, idle_s):
             env[f"XDG_{name}_HOME"] = os.path.join(folder, name.lower())
         title = program["title"]
         command = [args.xtool, "launch", title] + program["command"] + ([channel] if program["channel_arg"] else [])
-        launched = subprocess.run(command, cwd=folder, env=env, capture_output=True, text=True, timeout=60)
+        launched = subprocess.run(command, cwd=folder, env=env, capture_output=True, text=True, timeout=90)
+        if launched.returncode != 0:
+            raise RuntimeError(launched.stderr.strip())
         pid, startup_us = (int(value) for value in launched.stdout.split())
         try:
             time.sleep(args.settle)  # let the start-up load and the engine's processes come to rest
@@ -144,6 +146,15 @@ def measure(program, args, server, idle_s):
             stop(pid)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def measure_with_retries(program, args, server, idle_s, attempts=3):
+    for attempt in range(attempts):
+        try:
+            return measure(program, args, server, idle_s)
+        except (RuntimeError, ValueError, subprocess.SubprocessError) as error:
+            print(f"{program['name']}: attempt {attempt + 1} failed: {error}", file=sys.stderr, flush=True)
+    raise RuntimeError(f"{program['name']}: no measurement in {attempts} attempts")
 
 
 def main():
@@ -173,7 +184,7 @@ def run_rounds(programs, args, server):
         order = programs[round_number % 3:] + programs[:round_number % 3]
         row = {}
         for program in order:
-            row[program["name"]] = measure(program, args, server, args.idle if round_number else 0.5)
+            row[program["name"]] = measure_with_retries(program, args, server, args.idle if round_number else 0.5)
         if round_number:
             for name, values in row.items():
                 results[name].append(values)

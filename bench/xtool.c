@@ -13,9 +13,11 @@
 #include <X11/extensions/XTest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/select.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -68,16 +70,37 @@ static int launch(Display* display, const char* title, char** command)
         execvp(command[0], command);
         _exit(127);
     }
-    for (;;) {
+    const int connection = ConnectionNumber(display);
+    while (now_us() - start < 60 * 1000000LL) {
+        if (!XPending(display)) {
+            fd_set ready;
+            FD_ZERO(&ready);
+            FD_SET(connection, &ready);
+            struct timeval wait = {0, 100000};
+            select(connection + 1, &ready, NULL, NULL, &wait);
+            continue;
+        }
         XEvent event;
         XNextEvent(display, &event);
+        Window mapped = 0;
         if (event.type == CreateNotify) {
-            XSelectInput(display, event.xcreatewindow.window, StructureNotifyMask);
-        } else if (event.type == MapNotify && named(display, event.xmap.window, title)) {
+            const Window window = event.xcreatewindow.window;
+            XSelectInput(display, window, StructureNotifyMask);
+            // It may have been mapped before we listened to it.
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state != IsUnmapped)
+                mapped = window;
+        } else if (event.type == MapNotify) {
+            mapped = event.xmap.window;
+        }
+        if (mapped && named(display, mapped, title)) {
             printf("%d %lld\n", (int)pid, now_us() - start);
             return 0;
         }
     }
+    fprintf(stderr, "xtool: no window named %s was mapped\n", title);
+    kill(pid, SIGKILL);
+    return 1;
 }
 
 static int click(Display* display, const char* title, int x, int y)
