@@ -43,14 +43,19 @@ WebKitWebContext* SharedContext()
 
 WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder)
     : BrowserPane(parent, bounds, tabOrder),
-      view_(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), nullptr)))
+      view_(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), nullptr))),
+      notice_(overlay_),
+      downloads_(view_, [this](const std::string& sentence) { notice_.Show(sentence); })
 {
     widget_.reset(Glib::wrap(GTK_WIDGET(view_)));
+    overlay_.add(*widget_);
+    widget_->show();
     forms::ConnectSignal<&WebKitPane::LoadChanged>(view_, "load-changed", this);
     forms::ConnectSignal<&WebKitPane::LoadFailed>(view_, "load-failed", this);
     forms::ConnectSignal<&WebKitPane::UriChanged>(view_, "notify::uri", this);
     forms::ConnectSignal<&WebKitPane::Create>(view_, "create", this);
     forms::ConnectSignal<&WebKitPane::Mapped>(view_, "map", this);
+    forms::ConnectSignal<&WebKitPane::DecidePolicy>(view_, "decide-policy", this);
     Attach();
 }
 
@@ -151,7 +156,11 @@ void WebKitPane::LoadChanged(WebKitLoadEvent event)
 
 gboolean WebKitPane::LoadFailed(WebKitLoadEvent, gchar* uri, GError* error)
 {
-    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+    // A load that turned into a download, like one cut short by a newer
+    // load, leaves the page on show as it was: no page of its own.
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+        g_error_matches(error, WEBKIT_POLICY_ERROR,
+                        WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
         superseded_ = true;
         return TRUE;
     }
@@ -175,6 +184,15 @@ GtkWidget* WebKitPane::Create(WebKitNavigationAction* action)
     if (const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr)
         webkit_web_view_load_uri(view_, uri);
     return nullptr;
+}
+
+gboolean WebKitPane::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type)
+{
+    if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE ||
+        !DownloadSaver::ShouldSave(WEBKIT_RESPONSE_POLICY_DECISION(decision)))
+        return FALSE;  // the engine decides as usual
+    webkit_policy_decision_download(decision);
+    return TRUE;
 }
 
 BrowserPaneFactory WebKitPaneFactory()

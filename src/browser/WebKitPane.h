@@ -1,7 +1,10 @@
 #pragma once
 
 #include "browser/BrowserPane.h"
+#include "browser/DownloadSaver.h"
+#include "browser/PaneNotice.h"
 
+#include <gtkmm/overlay.h>
 #include <webkit2/webkit2.h>
 
 #include <memory>
@@ -17,7 +20,7 @@ class WebKitPane : public BrowserPane {
 public:
     WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder);
     ~WebKitPane() override;
-    Gtk::Widget& Widget() override { return *widget_; }
+    Gtk::Widget& Widget() override { return overlay_; }
 
     void Navigate(const std::u16string& url) override;
     void GoBack() override;
@@ -26,6 +29,8 @@ public:
     std::u16string LocationURL() override;
 
     WebKitWebView* View() const { return view_; }
+    // The notice over the pane, empty while none shows.
+    std::string Notice() const { return notice_.Text(); }
 
 private:
     // The engine's signals, each run inside the dispatch point.
@@ -33,6 +38,7 @@ private:
     gboolean LoadFailed(WebKitLoadEvent event, gchar* uri, GError* error);
     void UriChanged(GParamSpec* property);
     GtkWidget* Create(WebKitNavigationAction* action);
+    gboolean DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
     void RaiseDownloadComplete();
     // A navigation asked for before the pane is on screen waits for the
     // first main-loop turn after it is shown: the engine's first load starts
@@ -46,7 +52,11 @@ private:
     sigc::connection heldRelease_;
 
     WebKitWebView* view_;
+    // The view, with the notice laid over it.
+    Gtk::Overlay overlay_;
     std::unique_ptr<Gtk::Widget> widget_;
+    PaneNotice notice_;
+    DownloadSaver downloads_;
     bool loading_ = false;
     bool superseded_ = false;
     std::string failedUri_;

@@ -49,4 +49,18 @@ std::string TensKeyDescription(int digit)
     return "チャンネルの十の位を " + std::to_string(digit) + " にします";
 }
 
+std::string DownloadSaved(const std::string& name, const std::string& folder)
+{
+    return "\"" + name + "\" を " + folder + " に保存しました";
+}
+
+std::string DownloadFailed(const std::string& name, const std::string& reason)
+{
+    return "\"" + name + "\" を保存できませんでした: " + reason;
+}
+
+std::string DownloadCannotWrite() { return "保存先のフォルダーに書き込めません"; }
+
+std::string DownloadInterrupted() { return "通信が途中で切れました"; }
+
 }  // namespace forms::messages

@@ -35,4 +35,12 @@ std::string NotAnInteger(const std::string& text);
 std::string UnitsKeyDescription(int digit);
 std::string TensKeyDescription(int digit);
 
+// A download was saved: the file's name and the folder it is in.
+std::string DownloadSaved(const std::string& name, const std::string& folder);
+// A download could not be saved: the file's name and why.
+std::string DownloadFailed(const std::string& name, const std::string& reason);
+// Reasons a download fails.
+std::string DownloadCannotWrite();
+std::string DownloadInterrupted();
+
 }  // namespace forms::messages

@@ -1,44 +1,13 @@
 // The real web engine in the pane, against pages served on 127.0.0.1.
 
 #include "support/Click.h"
-#include "support/LocalServer.h"
-#include "support/UiTest.h"
-
-#include "browser/WebKitPane.h"
-#include "core/CodePage.h"
+#include "support/PaneTest.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class WebKitPaneTest : public ::testing::Test {
-protected:
-    LocalServer server;
-    forms::TForm form{nullptr, {"Pane", {0, 0, 800, 600}}};
-    browser::WebKitPane pane{form.Client(), {0, 0, 800, 600}, 0};
-    int completions = 0;
-    std::vector<std::string> reported;  // the location at each completion
-
-    WebKitPaneTest()
-    {
-        pane.OnDownloadComplete = [this](forms::TObject*) {
-            ++completions;
-            reported.push_back(Location());
-        };
-        form.Show();
-    }
-
-    std::string Location() { return core::WideToUtf8(pane.LocationURL()); }
-
-    // Waits for the next DownloadComplete and lets stray extra ones show up.
-    bool WaitForCompletion(int count = 1)
-    {
-        const int target = completions + count;
-        const bool arrived = PumpUntil([&] { return completions >= target; }, 20s);
-        Pump(200ms);
-        return arrived;
-    }
-};
+using WebKitPaneTest = PaneTest;
 
 TEST_F(WebKitPaneTest, NavigationFinishesOnceAndReportsTheLocation)
 {

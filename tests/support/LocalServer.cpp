@@ -28,7 +28,16 @@ LocalServer::~LocalServer()
     g_object_unref(server_);
 }
 
-void LocalServer::Page(const std::string& path, const std::string& html) { pages_[path] = html; }
+void LocalServer::Page(const std::string& path, const std::string& html)
+{
+    Resource(path, "text/html; charset=utf-8", html);
+}
+
+void LocalServer::Resource(const std::string& path, const std::string& type, const std::string& body,
+                           const std::map<std::string, std::string>& headers)
+{
+    pages_[path] = {type, body, headers};
+}
 
 void LocalServer::Redirect(const std::string& path, const std::string& target) { redirects_[path] = target; }
 
@@ -59,6 +68,9 @@ void LocalServer::Handle(SoupServer*, SoupServerMessage* message, const char* pa
         return;
     }
     soup_server_message_set_status(message, 200, nullptr);
-    soup_server_message_set_response(message, "text/html; charset=utf-8", SOUP_MEMORY_COPY,
-                                     page->second.data(), page->second.size());
+    SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+    for (const auto& [name, value] : page->second.headers)
+        soup_message_headers_replace(headers, name.c_str(), value.c_str());
+    soup_server_message_set_response(message, page->second.type.c_str(), SOUP_MEMORY_COPY,
+                                     page->second.body.data(), page->second.body.size());
 }

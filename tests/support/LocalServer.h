@@ -17,6 +17,9 @@ public:
 
     // `path` answers 200 with this HTML.
     void Page(const std::string& path, const std::string& html);
+    // `path` answers 200 with this body, type and extra headers.
+    void Resource(const std::string& path, const std::string& type, const std::string& body,
+                  const std::map<std::string, std::string>& headers = {});
     // `path` answers 302 to `target`.
     void Redirect(const std::string& path, const std::string& target);
     std::string Url(const std::string& path) const;
@@ -27,7 +30,12 @@ private:
 
     SoupServer* server_;
     int port_ = 0;
-    std::map<std::string, std::string> pages_;
+    struct Response {
+        std::string type;
+        std::string body;
+        std::map<std::string, std::string> headers;
+    };
+    std::map<std::string, Response> pages_;
     std::map<std::string, std::string> redirects_;
     std::map<std::string, int> requests_;
 };

@@ -1,0 +1,65 @@
+#include "browser/PaneNotice.h"
+
+#include "forms/Signal.h"
+
+#include <glibmm/main.h>
+#include <gtkmm/cssprovider.h>
+
+namespace browser {
+namespace {
+
+constexpr unsigned kShownSeconds = 15;
+
+}  // namespace
+
+PaneNotice::PaneNotice(Gtk::Overlay& overlay)
+{
+    label_.set_line_wrap(true);
+    label_.set_max_width_chars(80);
+    label_.set_margin_start(8);
+    label_.set_margin_end(8);
+    label_.set_margin_top(4);
+    label_.set_margin_bottom(4);
+    box_.add(label_);
+    box_.set_halign(Gtk::ALIGN_START);
+    box_.set_valign(Gtk::ALIGN_END);
+    box_.set_can_focus(false);
+    const auto css = Gtk::CssProvider::create();
+    css->load_from_data("* { background-color: #ffffe1; color: #000000; border: 1px solid #808080; }");
+    box_.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    box_.signal_button_press_event().connect(forms::Dispatched(this, &PaneNotice::Clicked, false));
+    box_.set_no_show_all(true);
+    label_.show();
+    overlay.add_overlay(box_);
+}
+
+PaneNotice::~PaneNotice() { timeout_.disconnect(); }
+
+void PaneNotice::Show(const std::string& text)
+{
+    label_.set_text(text);
+    box_.show();
+    timeout_.disconnect();
+    timeout_ = Glib::signal_timeout().connect_seconds(
+        [this] {
+            forms::Dispatch([this] { box_.hide(); });
+            return false;
+        },
+        kShownSeconds);
+}
+
+void PaneNotice::Hide()
+{
+    timeout_.disconnect();
+    box_.hide();
+}
+
+std::string PaneNotice::Text() const { return box_.get_visible() ? std::string(label_.get_text()) : ""; }
+
+bool PaneNotice::Clicked(GdkEventButton*)
+{
+    Hide();
+    return true;
+}
+
+}  // namespace browser
