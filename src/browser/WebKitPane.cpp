@@ -45,7 +45,8 @@ WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, 
     : BrowserPane(parent, bounds, tabOrder),
       view_(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), nullptr))),
       notice_(overlay_),
-      downloads_(view_, [this](const std::string& sentence) { notice_.Show(sentence); })
+      downloads_(view_, [this](const std::string& sentence) { notice_.Show(sentence); }),
+      guard_(view_)
 {
     widget_.reset(Glib::wrap(GTK_WIDGET(view_)));
     overlay_.add(*widget_);
@@ -74,7 +75,7 @@ void WebKitPane::Navigate(const std::u16string& url)
         return;
     }
     held_.reset();
-    webkit_web_view_load_uri(view_, address.c_str());
+    guard_.Request({UserNavigation::Kind::Load, address});
 }
 
 void WebKitPane::Mapped()
@@ -94,7 +95,7 @@ void WebKitPane::LoadHeld()
     if (!held_) return;
     const std::string address = std::move(*held_);
     held_.reset();
-    webkit_web_view_load_uri(view_, address.c_str());
+    guard_.Request({UserNavigation::Kind::Load, address});
 }
 
 // A history step or reload comes after whatever navigation was asked for
@@ -102,19 +103,20 @@ void WebKitPane::LoadHeld()
 void WebKitPane::GoBack()
 {
     LoadHeld();
-    webkit_web_view_go_back(view_);
+    if (webkit_web_view_can_go_back(view_)) guard_.Request({UserNavigation::Kind::Back, {}});
 }
 
 void WebKitPane::GoForward()
 {
     LoadHeld();
-    webkit_web_view_go_forward(view_);
+    if (webkit_web_view_can_go_forward(view_)) guard_.Request({UserNavigation::Kind::Forward, {}});
 }
 
 void WebKitPane::Refresh()
 {
     LoadHeld();
-    webkit_web_view_reload(view_);
+    const gchar* uri = webkit_web_view_get_uri(view_);
+    guard_.Request({UserNavigation::Kind::Reload, uri ? uri : ""});
 }
 
 std::u16string WebKitPane::LocationURL()

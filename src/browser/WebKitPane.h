@@ -2,6 +2,7 @@
 
 #include "browser/BrowserPane.h"
 #include "browser/DownloadSaver.h"
+#include "browser/HungPageGuard.h"
 #include "browser/PaneNotice.h"
 
 #include <gtkmm/overlay.h>
@@ -57,6 +58,7 @@ private:
     std::unique_ptr<Gtk::Widget> widget_;
     PaneNotice notice_;
     DownloadSaver downloads_;
+    HungPageGuard guard_;
     bool loading_ = false;
     bool superseded_ = false;
     std::string failedUri_;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+namespace browser {
+
+// A navigation the user asked for: an address to load, a step back or
+// forward, or a reload. Kept as data so that it can be carried out again,
+// in a fresh web process, when the page's own one does not answer.
+struct UserNavigation {
+    enum class Kind { Load, Back, Forward, Reload };
+    Kind kind;
+    std::string uri;  // for Load, and for Reload the page on show
+
+    // In a fresh web process a reload loads the address anew: the engine's
+    // own reload there would show what it has kept of the page.
+    enum class Process { Same, Fresh };
+    void CarryOut(WebKitWebView* view, Process process) const;
+};
+
+}  // namespace browser

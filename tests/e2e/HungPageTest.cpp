@@ -1,0 +1,149 @@
+// A page that never lets go (a script that spins, alert after alert) never
+// traps the channels, "Go", back or reload.
+
+#include "support/EngineWindowTest.h"
+
+#include <cstring>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A page says it is about to spin: a request the server sees before the
+// script takes the web process for good.
+const std::string kSpinning = "const x = new XMLHttpRequest(); x.open('GET', '/spinning', false); x.send();";
+
+class HungPageTest : public EngineWindowTest {
+protected:
+    int dialogs = 0;  // script dialogs the engine went on to show
+
+    static gboolean CountDialog(WebKitWebView*, WebKitScriptDialog*, gpointer self)
+    {
+        ++static_cast<HungPageTest*>(self)->dialogs;
+        return FALSE;
+    }
+
+    // The pages, with channel 00 a plain one and 01-04 those that hold on.
+    void StartWithChannels()
+    {
+        server.Page("/fine", "<title>fine</title><p>a fine page</p>");
+        server.Page("/spin", "<title>page</title><script>setTimeout(() => { " + kSpinning +
+                                 "\n"
+                                 " while (true) {} }, 50);</script>");
+        server.Page("/spin-loading", "<p>half a page</p><script>" + kSpinning +
+                                         "\n"
+                                         " while (true) {}</script><p>never</p>");
+        server.Page("/alerts",
+                    "<title>page</title><script>setTimeout(() => { while (true) alert('again'); }, 50);"
+                    "</script>");
+        server.Page("/alerts-loading", "<p>half a page</p><script>for (;;) alert('again');</script>");
+        std::string file = "5\r\n";
+        for (const char* path : {"/fine", "/spin", "/spin-loading", "/alerts", "/alerts-loading"})
+            file += server.Url(path) + "\r\n";
+        WriteBytes("urls.txt", file);
+        Start();
+        Form1->Show();
+        g_signal_connect(View(), "script-dialog", G_CALLBACK(CountDialog), this);
+        ASSERT_TRUE(Loaded(DefaultURL));
+    }
+
+    // Waits for a page to start spinning (once more).
+    bool Spinning(int& seen)
+    {
+        const int before = seen;
+        const bool spinning = PumpUntil([&] { return server.Requests("/spinning") > before; }, 20s);
+        seen = server.Requests("/spinning");
+        return spinning;
+    }
+
+    bool Title(const char* title)
+    {
+        return PumpUntil(
+            [&] {
+                const gchar* now = webkit_web_view_get_title(View());
+                return now && std::strcmp(now, title) == 0;
+            },
+            20s);
+    }
+
+    // Whether the engine still shows a script dialog over the page.
+    bool DialogOnShow() const
+    {
+        bool shown = false;
+        gtk_container_forall(
+            GTK_CONTAINER(View()),
+            [](GtkWidget* child, gpointer found) {
+                if (std::strstr(G_OBJECT_TYPE_NAME(child), "Dialog") && gtk_widget_get_visible(child))
+                    *static_cast<bool*>(found) = true;
+            },
+            &shown);
+        return shown;
+    }
+};
+
+TEST_F(HungPageTest, AChannelPressLeavesAPageThatHoldsOn)
+{
+    StartWithChannels();
+    struct Case {
+        forms::TButton* key;
+        std::string path;
+        bool alerts;
+    };
+    const Case cases[] = {{&Form1->Button6, "/spin", false},
+                          {&Form1->Button7, "/spin-loading", false},
+                          {&Form1->Button8, "/alerts", true},
+                          {&Form1->Button9, "/alerts-loading", true}};
+    int spins = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const int before = dialogs;
+        c.key->Click();
+        ASSERT_TRUE(PumpUntil([&] { return server.Requests(c.path) > 0; }, 20s));
+        if (c.alerts)
+            ASSERT_TRUE(PumpUntil([&] { return dialogs > before; }, 20s));
+        else
+            ASSERT_TRUE(Spinning(spins));
+
+        const int fine = server.Requests("/fine");
+        Form1->Button12.Click();  // "0": channel 00
+        EXPECT_EQ(Form1->Edit2.Text(), "00");
+        ASSERT_TRUE(Loaded(server.Url("/fine")));
+        EXPECT_EQ(server.Requests("/fine"), fine + 1);
+        EXPECT_EQ(Form1->Edit1.Text(), server.Url("/fine"));
+        ASSERT_TRUE(Title("fine"));
+        EXPECT_FALSE(DialogOnShow());
+    }
+    EXPECT_TRUE(presenter.boxes.empty());
+}
+
+TEST_F(HungPageTest, BackReloadAndGoGetThroughToo)
+{
+    StartWithChannels();
+    int spins = 0;
+    Form1->Edit1.SetText(server.Url("/fine"));
+    Form1->Button5.Click();  // Go
+    ASSERT_TRUE(Loaded(server.Url("/fine")));
+
+    Form1->Edit1.SetText(server.Url("/spin"));
+    Form1->Button5.Click();
+    ASSERT_TRUE(Spinning(spins));
+    Form1->Button1.Click();  // back
+    ASSERT_TRUE(Loaded(server.Url("/fine")));
+    ASSERT_TRUE(Title("fine"));
+    EXPECT_EQ(Form1->Edit1.Text(), server.Url("/fine"));
+
+    Form1->Button2.Click();  // forward, to the spinning page again
+    ASSERT_TRUE(Spinning(spins));
+    EXPECT_EQ(webkit_web_view_get_uri(View()), server.Url("/spin"));
+    Form1->Button3.Click();  // reload: asked of the server once more
+    ASSERT_TRUE(PumpUntil([&] { return server.Requests("/spin") >= 2; }, 20s));
+    ASSERT_TRUE(Spinning(spins));
+
+    Form1->Edit1.SetText(server.Url("/fine"));
+    Form1->Button5.Click();
+    ASSERT_TRUE(Loaded(server.Url("/fine")));
+    ASSERT_TRUE(Title("fine"));
+    EXPECT_TRUE(presenter.boxes.empty());
+}
+
+}  // namespace
