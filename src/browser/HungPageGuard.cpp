@@ -34,6 +34,15 @@ void HungPageGuard::Request(const UserNavigation& navigation)
         navigation.CarryOut(view_, UserNavigation::Process::Same);
 }
 
+bool HungPageGuard::ResumePending()
+{
+    CloseDialog();
+    if (!pending_) return false;
+    restart_.disconnect();
+    pending_->CarryOut(view_, UserNavigation::Process::Fresh);
+    return true;
+}
+
 void HungPageGuard::LoadChanged(WebKitLoadEvent event)
 {
     if (event != WEBKIT_LOAD_STARTED) return;

@@ -25,6 +25,9 @@ public:
     HungPageGuard& operator=(const HungPageGuard&) = delete;
 
     void Request(const UserNavigation& navigation);
+    // The web process has gone: carries out the request it held, if any,
+    // in a fresh one.
+    bool ResumePending();
 
 private:
     void LoadChanged(WebKitLoadEvent event);

@@ -2,9 +2,11 @@
 
 #include "core/AddressFixup.h"
 #include "core/CodePage.h"
+#include "core/ErrorPage.h"
 #include "core/GLibPtr.h"
 #include "core/LineBreaks.h"
 #include "forms/GObjectPtr.h"
+#include "forms/Messages.h"
 #include "forms/Signal.h"
 
 #include <glibmm/main.h>
@@ -46,7 +48,10 @@ WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, 
       view_(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), nullptr))),
       notice_(overlay_),
       downloads_(view_, [this](const std::string& sentence) { notice_.Show(sentence); }),
-      guard_(view_)
+      guard_(view_),
+      recovery_(view_, guard_, [this](const std::string& address, const std::string& reason) {
+          ShowErrorPage(address, reason);
+      })
 {
     widget_.reset(Glib::wrap(GTK_WIDGET(view_)));
     overlay_.add(*widget_);
@@ -131,6 +136,12 @@ std::u16string WebKitPane::LocationURL()
 void WebKitPane::RaiseDownloadComplete()
 {
     if (OnDownloadComplete) OnDownloadComplete(this);
+}
+
+void WebKitPane::ShowErrorPage(const std::string& address, const std::string& reason)
+{
+    const std::string html = core::ErrorPageHtml(forms::messages::PageCannotBeShown(), address, reason);
+    webkit_web_view_load_alternate_html(view_, html.c_str(), address.c_str(), nullptr);
 }
 
 void WebKitPane::LoadChanged(WebKitLoadEvent event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/BrowserPane.h"
+#include "browser/CrashRecovery.h"
 #include "browser/DownloadSaver.h"
 #include "browser/HungPageGuard.h"
 #include "browser/PaneNotice.h"
@@ -41,6 +42,8 @@ private:
     GtkWidget* Create(WebKitNavigationAction* action);
     gboolean DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
     void RaiseDownloadComplete();
+    // Shows the program's own page for `address` in place of the engine's.
+    void ShowErrorPage(const std::string& address, const std::string& reason);
     // A navigation asked for before the pane is on screen waits for the
     // first main-loop turn after it is shown: the engine's first load starts
     // its processes, which would otherwise hold up the window's first
@@ -59,6 +62,7 @@ private:
     PaneNotice notice_;
     DownloadSaver downloads_;
     HungPageGuard guard_;
+    CrashRecovery recovery_;
     bool loading_ = false;
     bool superseded_ = false;
     std::string failedUri_;

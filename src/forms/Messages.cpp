@@ -63,4 +63,10 @@ std::string DownloadCannotWrite() { return "保存先のフォルダーに書き
 
 std::string DownloadInterrupted() { return "通信が途中で切れました"; }
 
+std::string PageCannotBeShown() { return "このページを表示できません"; }
+
+std::string PageCrashed() { return "ページを表示する処理が異常終了しました"; }
+
+std::string PageOutOfMemory() { return "ページがメモリーを使い過ぎたため、表示する処理が終了しました"; }
+
 }  // namespace forms::messages

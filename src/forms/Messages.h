@@ -43,4 +43,10 @@ std::string DownloadFailed(const std::string& name, const std::string& reason);
 std::string DownloadCannotWrite();
 std::string DownloadInterrupted();
 
+// The heading of the program's own page for a page it cannot show.
+std::string PageCannotBeShown();
+// Why: the page's process ended abnormally, or used up its memory.
+std::string PageCrashed();
+std::string PageOutOfMemory();
+
 }  // namespace forms::messages

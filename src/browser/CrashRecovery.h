@@ -1,0 +1,40 @@
+#pragma once
+
+#include "browser/HungPageGuard.h"
+
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace browser {
+
+// Brings a page back when its web process dies (a crash, memory exhausted,
+// killed from outside): the page is loaded once more by itself; if it dies
+// again soon after, the program's own error page is shown instead of a
+// loop. An end the program asked for itself (a hung page left behind) is no
+// crash.
+class CrashRecovery {
+public:
+    using ShowError = std::function<void(const std::string& address, const std::string& reason)>;
+
+    CrashRecovery(WebKitWebView* view, HungPageGuard& guard, ShowError showError);
+    ~CrashRecovery();
+    CrashRecovery(const CrashRecovery&) = delete;
+    CrashRecovery& operator=(const CrashRecovery&) = delete;
+
+    // A second death within this time of the first shows the error page.
+    static constexpr std::chrono::seconds kAgainWithin{10};
+
+private:
+    void Terminated(WebKitWebProcessTerminationReason reason);
+
+    WebKitWebView* view_;
+    HungPageGuard& guard_;
+    ShowError showError_;
+    std::optional<std::chrono::steady_clock::time_point> lastCrash_;
+};
+
+}  // namespace browser
