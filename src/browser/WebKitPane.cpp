@@ -62,6 +62,7 @@ WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, 
     forms::ConnectSignal<&WebKitPane::Create>(view_, "create", this);
     forms::ConnectSignal<&WebKitPane::Mapped>(view_, "map", this);
     forms::ConnectSignal<&WebKitPane::DecidePolicy>(view_, "decide-policy", this);
+    forms::ConnectSignal<&WebKitPane::PermissionRequested>(view_, "permission-request", this);
     Attach();
 }
 
@@ -197,6 +198,14 @@ GtkWidget* WebKitPane::Create(WebKitNavigationAction* action)
     if (const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr)
         webkit_web_view_load_uri(view_, uri);
     return nullptr;
+}
+
+gboolean WebKitPane::PermissionRequested(WebKitPermissionRequest* request)
+{
+    // Location, camera, microphone, notifications, devices, pointer lock:
+    // refused at once, so that no page waits on a question nobody sees.
+    webkit_permission_request_deny(request);
+    return TRUE;
 }
 
 gboolean WebKitPane::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type)

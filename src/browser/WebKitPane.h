@@ -40,6 +40,7 @@ private:
     gboolean LoadFailed(WebKitLoadEvent event, gchar* uri, GError* error);
     void UriChanged(GParamSpec* property);
     GtkWidget* Create(WebKitNavigationAction* action);
+    gboolean PermissionRequested(WebKitPermissionRequest* request);
     gboolean DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
     void RaiseDownloadComplete();
     // Shows the program's own page for `address` in place of the engine's.
