@@ -1,5 +1,7 @@
 #include "browser/WebKitPane.h"
 
+#include "browser/FailureReason.h"
+
 #include "core/AddressFixup.h"
 #include "core/CodePage.h"
 #include "core/ErrorPage.h"
@@ -11,6 +13,8 @@
 
 #include <glibmm/main.h>
 #include <glibmm/wrap.h>
+
+#include <utility>
 
 namespace browser {
 namespace {
@@ -58,6 +62,7 @@ WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, 
     widget_->show();
     forms::ConnectSignal<&WebKitPane::LoadChanged>(view_, "load-changed", this);
     forms::ConnectSignal<&WebKitPane::LoadFailed>(view_, "load-failed", this);
+    forms::ConnectSignal<&WebKitPane::LoadFailedWithTlsErrors>(view_, "load-failed-with-tls-errors", this);
     forms::ConnectSignal<&WebKitPane::UriChanged>(view_, "notify::uri", this);
     forms::ConnectSignal<&WebKitPane::Create>(view_, "create", this);
     forms::ConnectSignal<&WebKitPane::Mapped>(view_, "map", this);
@@ -142,6 +147,8 @@ void WebKitPane::RaiseDownloadComplete()
 void WebKitPane::ShowErrorPage(const std::string& address, const std::string& reason)
 {
     const std::string html = core::ErrorPageHtml(forms::messages::PageCannotBeShown(), address, reason);
+    failedUri_ = address;
+    errorPage_ = ErrorPage::Requested;
     webkit_web_view_load_alternate_html(view_, html.c_str(), address.c_str(), nullptr);
 }
 
@@ -151,7 +158,12 @@ void WebKitPane::LoadChanged(WebKitLoadEvent event)
     case WEBKIT_LOAD_STARTED:
         loading_ = true;
         superseded_ = false;
-        failedUri_.clear();
+        if (errorPage_ == ErrorPage::Requested) {
+            errorPage_ = ErrorPage::Loading;  // keeps the failed address
+        } else {
+            errorPage_ = ErrorPage::None;
+            failedUri_.clear();
+        }
         break;
     case WEBKIT_LOAD_FINISHED:
         loading_ = false;
@@ -161,6 +173,9 @@ void WebKitPane::LoadChanged(WebKitLoadEvent event)
             superseded_ = false;
             return;
         }
+        // A failed load reports once, when its error page is on show.
+        if (errorPage_ == ErrorPage::Requested) return;
+        errorPage_ = ErrorPage::None;
         RaiseDownloadComplete();
         break;
     default:
@@ -178,8 +193,17 @@ gboolean WebKitPane::LoadFailed(WebKitLoadEvent, gchar* uri, GError* error)
         superseded_ = true;
         return TRUE;
     }
-    failedUri_ = uri ? uri : "";
-    return FALSE;  // the engine shows its error page
+    const GTlsCertificateFlags certificate = std::exchange(refusedCertificate_, GTlsCertificateFlags{});
+    ShowErrorPage(uri ? uri : "", FailureReason(error, certificate));
+    return TRUE;  // in place of the engine's page
+}
+
+gboolean WebKitPane::LoadFailedWithTlsErrors(gchar*, GTlsCertificate*, GTlsCertificateFlags errors)
+{
+    // Refused, with no way to go on anyway: the failure that follows shows
+    // the program's page, naming the certificate's fault.
+    refusedCertificate_ = errors;
+    return FALSE;
 }
 
 void WebKitPane::UriChanged(GParamSpec*)

@@ -38,6 +38,7 @@ private:
     // The engine's signals, each run inside the dispatch point.
     void LoadChanged(WebKitLoadEvent event);
     gboolean LoadFailed(WebKitLoadEvent event, gchar* uri, GError* error);
+    gboolean LoadFailedWithTlsErrors(gchar* uri, GTlsCertificate* certificate, GTlsCertificateFlags errors);
     void UriChanged(GParamSpec* property);
     GtkWidget* Create(WebKitNavigationAction* action);
     gboolean PermissionRequested(WebKitPermissionRequest* request);
@@ -67,6 +68,10 @@ private:
     bool loading_ = false;
     bool superseded_ = false;
     std::string failedUri_;
+    // The program's error page: asked for in place of a failed load (whose
+    // own end is then no page), then loading; it reports as that load.
+    enum class ErrorPage { None, Requested, Loading } errorPage_ = ErrorPage::None;
+    GTlsCertificateFlags refusedCertificate_{};  // of the load that is failing
 };
 
 BrowserPaneFactory WebKitPaneFactory();

@@ -69,4 +69,42 @@ std::string PageCrashed() { return "ページを表示する処理が異常終�
 
 std::string PageOutOfMemory() { return "ページがメモリーを使い過ぎたため、表示する処理が終了しました"; }
 
+std::string ConnectionRefused() { return "サーバーに接続を拒否されました"; }
+
+std::string NoAnswer() { return "サーバーから応答がありません"; }
+
+std::string ServerUnreachable()
+{
+    return "サーバーに到達できません (ネットワークに接続されていない可能性があります)";
+}
+
+std::string ServerNotFound() { return "サーバーが見つかりません"; }
+
+std::string AddressCannotBeShown() { return "この種類のアドレスは表示できません"; }
+
+std::string RestrictedPort() { return "このポートへの接続は安全のため許可されていません"; }
+
+std::string TypeCannotBeShown() { return "この種類のファイルは表示できません"; }
+
+std::string LoadFailed(const std::string& detail)
+{
+    return detail.empty() ? "読み込みに失敗しました" : "読み込みに失敗しました (" + detail + ")";
+}
+
+std::string CertificateUntrusted()
+{
+    return "サーバーの証明書が信頼できる発行者のものではないため、接続を拒否しました";
+}
+
+std::string CertificateForAnotherServer()
+{
+    return "サーバーの証明書が別のサーバーのものであるため、接続を拒否しました";
+}
+
+std::string CertificateOutOfDate() { return "サーバーの証明書が有効期間外であるため、接続を拒否しました"; }
+
+std::string CertificateRevoked() { return "サーバーの証明書が失効しているため、接続を拒否しました"; }
+
+std::string CertificateInvalid() { return "サーバーの証明書を確認できないため、接続を拒否しました"; }
+
 }  // namespace forms::messages

@@ -49,4 +49,21 @@ std::string PageCannotBeShown();
 std::string PageCrashed();
 std::string PageOutOfMemory();
 
+// Why a page could not be loaded.
+std::string ConnectionRefused();
+std::string NoAnswer();
+std::string ServerUnreachable();
+std::string ServerNotFound();
+std::string AddressCannotBeShown();
+std::string RestrictedPort();
+std::string TypeCannotBeShown();
+// Any other failure, with the engine's own words (`detail`, may be empty).
+std::string LoadFailed(const std::string& detail);
+// The server's certificate was refused, and why.
+std::string CertificateUntrusted();
+std::string CertificateForAnotherServer();
+std::string CertificateOutOfDate();
+std::string CertificateRevoked();
+std::string CertificateInvalid();
+
 }  // namespace forms::messages

@@ -1,14 +1,36 @@
 #include "support/LocalServer.h"
 
+#include "support/SelfSignedCertificate.h"
+
 #include <stdexcept>
 
-LocalServer::LocalServer() : server_(soup_server_new(nullptr, nullptr))
+namespace {
+
+SoupServer* NewServer(LocalServer::Scheme scheme)
+{
+    if (scheme == LocalServer::Scheme::Http) return soup_server_new(nullptr, nullptr);
+    GError* error = nullptr;
+    GTlsCertificate* certificate = g_tls_certificate_new_from_pem(kSelfSignedCertificate, -1, &error);
+    if (!certificate) {
+        const std::string message = error ? error->message : "no certificate";
+        g_clear_error(&error);
+        throw std::runtime_error(message);
+    }
+    SoupServer* server = soup_server_new("tls-certificate", certificate, nullptr);
+    g_object_unref(certificate);
+    return server;
+}
+
+}  // namespace
+
+LocalServer::LocalServer(Scheme scheme) : server_(NewServer(scheme)), scheme_(scheme)
 {
     GError* error = nullptr;
     GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
     GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
-    const bool listening =
-        soup_server_listen(server_, address, static_cast<SoupServerListenOptions>(0), &error);
+    const bool listening = soup_server_listen(
+        server_, address,
+        scheme == Scheme::Https ? SOUP_SERVER_LISTEN_HTTPS : static_cast<SoupServerListenOptions>(0), &error);
     g_object_unref(address);
     g_object_unref(loopback);
     if (!listening) {
@@ -43,7 +65,8 @@ void LocalServer::Redirect(const std::string& path, const std::string& target) {
 
 std::string LocalServer::Url(const std::string& path) const
 {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return (scheme_ == Scheme::Https ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_) +
+           path;
 }
 
 int LocalServer::Requests(const std::string& path) const

@@ -10,7 +10,9 @@
 // the same main loop as the windows. Serves fixed pages and counts requests.
 class LocalServer {
 public:
-    LocalServer();
+    enum class Scheme { Http, Https };
+    // Https serves with a self-signed certificate that nobody trusts.
+    explicit LocalServer(Scheme scheme = Scheme::Http);
     ~LocalServer();
     LocalServer(const LocalServer&) = delete;
     LocalServer& operator=(const LocalServer&) = delete;
@@ -30,6 +32,7 @@ private:
 
     SoupServer* server_;
     int port_ = 0;
+    Scheme scheme_;
     struct Response {
         std::string type;
         std::string body;
