@@ -75,11 +75,27 @@ int LocalServer::Requests(const std::string& path) const
     return it == requests_.end() ? 0 : it->second;
 }
 
+std::string LocalServer::LastHeader(const std::string& path, const std::string& name) const
+{
+    const auto request = lastHeaders_.find(path);
+    if (request == lastHeaders_.end()) return "";
+    const auto header = request->second.find(name);
+    return header == request->second.end() ? "" : header->second;
+}
+
 void LocalServer::Handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
                          gpointer self)
 {
     auto* server = static_cast<LocalServer*>(self);
     ++server->requests_[path];
+    auto& received = server->lastHeaders_[path];
+    received.clear();
+    soup_message_headers_foreach(
+        soup_server_message_get_request_headers(message),
+        [](const char* name, const char* value, gpointer into) {
+            (*static_cast<std::map<std::string, std::string>*>(into))[name] = value;
+        },
+        &received);
     if (const auto redirect = server->redirects_.find(path); redirect != server->redirects_.end()) {
         soup_server_message_set_redirect(message, 302, server->Url(redirect->second).c_str());
         return;

@@ -26,6 +26,8 @@ public:
     void Redirect(const std::string& path, const std::string& target);
     std::string Url(const std::string& path) const;
     int Requests(const std::string& path) const;
+    // The header `name` of the last request for `path`; empty if none.
+    std::string LastHeader(const std::string& path, const std::string& name) const;
 
 private:
     static void Handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self);
@@ -41,4 +43,5 @@ private:
     std::map<std::string, Response> pages_;
     std::map<std::string, std::string> redirects_;
     std::map<std::string, int> requests_;
+    std::map<std::string, std::map<std::string, std::string>> lastHeaders_;
 };

@@ -1,0 +1,127 @@
+// What the program keeps between runs: a cookie a page set is sent again
+// after the program was closed and started anew.
+
+#include "support/LocalServer.h"
+#include "support/TempDir.h"
+#include "support/UiTest.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The program's window on the test's display, by its title; 0 until mapped.
+Window FindWindow(Display* display, Window parent, const std::string& title)
+{
+    Window root, ignored, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &ignored, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        char* name = nullptr;
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+            XFetchName(display, children[i], &name) && name && title == name)
+            found = children[i];
+        if (name) XFree(name);
+        if (!found) found = FindWindow(display, children[i], title);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// A person's click at (x, y) of the window's client area, through the X
+// server as a real mouse would give it.
+void ClickInWindow(Display* display, Window window, int x, int y)
+{
+    int rootX = 0, rootY = 0;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+}
+
+class RestartTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    LocalServer server;
+    Display* display = XOpenDisplay(nullptr);
+
+    ~RestartTest() override
+    {
+        if (display) XCloseDisplay(display);
+    }
+
+    // Runs the program with channel 01 set to `path`, presses "1", waits
+    // until `done` holds, and closes it as the session would (SIGTERM).
+    void RunAndVisit(const std::string& path, const std::function<bool()>& done)
+    {
+        WriteBytes("urls.txt", "2\r\nabout:blank\r\n" + server.Url(path) + "\r\n");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // Its web data in this test's own folder, as in a home of its own.
+            setenv("XDG_DATA_HOME", (dir.path() / "data").c_str(), 1);
+            setenv("XDG_CACHE_HOME", (dir.path() / "cache").c_str(), 1);
+            freopen("stderr.txt", "w", stderr);
+            execl(KORVANE_BINARY, KORVANE_BINARY, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        Window window = 0;
+        EXPECT_TRUE(PumpUntil(
+            [&] { return (window = FindWindow(display, DefaultRootWindow(display), "Korvane")); }, 30s));
+        const int before = server.Requests(path);
+        // Pressed until the page is asked for: the window may take a moment
+        // to handle input after it is mapped.
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                if (window && server.Requests(path) == before)
+                    ClickInWindow(display, window, 20, 104);  // "1"
+                return server.Requests(path) > before && done();
+            },
+            30s));
+        kill(pid, SIGTERM);
+        int status = 0;
+        PumpUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30s);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadBytes("stderr.txt");
+    }
+
+    // Whether the engine has written the cookie to its store (a database,
+    // with its journal beside it).
+    bool CookieStored() const
+    {
+        const auto store = dir.path() / "data" / "korvane";
+        for (const char* file : {"cookies.sqlite", "cookies.sqlite-wal"})
+            if (ReadBytes(store / file).find("korvane-remembers") != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST_F(RestartTest, ACookieIsStillSentAfterARestart)
+{
+    ASSERT_NE(display, nullptr);
+    int xtestEvent, xtestError, major, minor;
+    ASSERT_TRUE(XTestQueryExtension(display, &xtestEvent, &xtestError, &major, &minor));
+    server.Resource("/set", "text/html", "<title>set</title>",
+                    {{"Set-Cookie", "visit=korvane-remembers; Max-Age=86400; Path=/"}});
+    server.Page("/check", "<title>check</title>");
+
+    RunAndVisit("/set", [&] { return CookieStored(); });
+    EXPECT_EQ(server.LastHeader("/set", "Cookie"), "");
+
+    RunAndVisit("/check", [] { return true; });
+    EXPECT_EQ(server.LastHeader("/check", "Cookie"), "visit=korvane-remembers");
+}
+
+}  // namespace
