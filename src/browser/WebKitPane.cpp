@@ -50,14 +50,15 @@ WebKitWebContext* SharedContext()
 WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder)
     : BrowserPane(parent, bounds, tabOrder),
       view_(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), nullptr))),
+      widget_(Glib::wrap(GTK_WIDGET(view_))),
       notice_(overlay_),
       downloads_(view_, [this](const std::string& sentence) { notice_.Show(sentence); }),
       guard_(view_),
-      recovery_(view_, guard_, [this](const std::string& address, const std::string& reason) {
-          ShowErrorPage(address, reason);
-      })
+      recovery_(
+          view_, guard_,
+          [this](const std::string& address, const std::string& reason) { ShowErrorPage(address, reason); }),
+      options_(view_, overlay_)
 {
-    widget_.reset(Glib::wrap(GTK_WIDGET(view_)));
     overlay_.add(*widget_);
     widget_->show();
     forms::ConnectSignal<&WebKitPane::LoadChanged>(view_, "load-changed", this);

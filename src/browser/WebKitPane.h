@@ -4,6 +4,7 @@
 #include "browser/CrashRecovery.h"
 #include "browser/DownloadSaver.h"
 #include "browser/HungPageGuard.h"
+#include "browser/OptionMenu.h"
 #include "browser/PaneNotice.h"
 
 #include <gtkmm/overlay.h>
@@ -33,6 +34,8 @@ public:
     WebKitWebView* View() const { return view_; }
     // The notice over the pane, empty while none shows.
     std::string Notice() const { return notice_.Text(); }
+    // Whether a page's drop-down list is open.
+    bool OptionMenuShown() const { return options_.Shown(); }
 
 private:
     // The engine's signals, each run inside the dispatch point.
@@ -65,6 +68,7 @@ private:
     DownloadSaver downloads_;
     HungPageGuard guard_;
     CrashRecovery recovery_;
+    OptionMenu options_;
     bool loading_ = false;
     bool superseded_ = false;
     std::string failedUri_;

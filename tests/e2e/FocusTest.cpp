@@ -1,0 +1,85 @@
+// What a page puts up (a tooltip, a drop-down list) never keeps the keyboard
+// from the window: a click on the address box and typing put the text there.
+
+#include "support/EngineWindowTest.h"
+#include "support/ScreenInput.h"
+
+#include <cstring>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class FocusTest : public EngineWindowTest {
+protected:
+    void ShowPage(const std::string& html)
+    {
+        server.Page("/page", html);
+        Start();
+        Form1->Show();
+        ASSERT_TRUE(Loaded(DefaultURL));
+        Form1->Edit1.SetText(server.Url("/page"));
+        Form1->Button5.Click();  // Go
+        ASSERT_TRUE(Loaded(server.Url("/page")));
+    }
+
+    browser::WebKitPane& Pane() { return static_cast<browser::WebKitPane&>(*Form1->CppWebBrowser1); }
+
+    static bool TooltipShown()
+    {
+        bool shown = false;
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* w = windows; w; w = w->next)
+            if (std::strcmp(G_OBJECT_TYPE_NAME(w->data), "GtkTooltipWindow") == 0 &&
+                gtk_widget_get_visible(GTK_WIDGET(w->data)))
+                shown = true;
+        g_list_free(windows);
+        return shown;
+    }
+
+    // Clicks into the address box and types; true once the text is there.
+    bool TypeIntoAddressBox()
+    {
+        GtkWidget* box = Form1->Edit1.Widget().gobj();
+        ScreenClick(box, 40, 8);
+        if (!PumpUntil([&] { return gtk_widget_has_focus(box); }, 10s)) return false;
+        ScreenType("typed");
+        return PumpUntil([&] { return Form1->Edit1.Text().find("typed") != std::string::npos; }, 10s);
+    }
+};
+
+TEST_F(FocusTest, AfterAPagesTooltipTypingGoesIntoTheAddressBox)
+{
+    ShowPage(
+        "<style>body{margin:0}div{width:100vw;height:100vh}</style>"
+        "<div title='a tooltip from the page'>hover</div>");
+    GtkWidget* view = GTK_WIDGET(View());
+    // A person's pointer comes to rest on the page until its tooltip shows.
+    ScreenMove(view, 300, 300);
+    Pump(200ms);
+    ScreenMove(view, 301, 301);
+    ASSERT_TRUE(PumpUntil([&] { return TooltipShown(); }, 20s));
+    EXPECT_TRUE(TypeIntoAddressBox()) << Form1->Edit1.Text();
+}
+
+TEST_F(FocusTest, AnOpenDropDownListDoesNotKeepTheKeyboard)
+{
+    ShowPage(
+        "<title>list</title><style>body{margin:0}select{font-size:20px;width:200px}</style>"
+        "<select onchange=\"document.title = 'changed'\">"
+        "<option>one</option><option>two</option><option>typed</option></select>");
+    GtkWidget* view = GTK_WIDGET(View());
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            if (!Pane().OptionMenuShown()) ScreenClick(view, 60, 12);
+            Pump(300ms);
+            return Pane().OptionMenuShown();
+        },
+        20s));
+    EXPECT_TRUE(TypeIntoAddressBox()) << Form1->Edit1.Text();
+    EXPECT_TRUE(PumpUntil([&] { return !Pane().OptionMenuShown(); }, 10s));
+    Pump(300ms);
+    EXPECT_STREQ(webkit_web_view_get_title(View()), "list");  // the page's list kept its choice
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include "support/ScreenInput.h"
+
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+
+namespace {
+
+Display* XDisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
+
+}  // namespace
+
+void ScreenMove(GtkWidget* widget, int x, int y)
+{
+    int originX = 0, originY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(widget), &originX, &originY);
+    if (!gtk_widget_get_has_window(widget)) {
+        GtkAllocation allocation;
+        gtk_widget_get_allocation(widget, &allocation);
+        originX += allocation.x;
+        originY += allocation.y;
+    }
+    XTestFakeMotionEvent(XDisplay(), -1, originX + x, originY + y, CurrentTime);
+    XFlush(XDisplay());
+}
+
+void ScreenClick(GtkWidget* widget, int x, int y)
+{
+    ScreenMove(widget, x, y);
+    XTestFakeButtonEvent(XDisplay(), 1, True, CurrentTime);
+    XTestFakeButtonEvent(XDisplay(), 1, False, CurrentTime);
+    XFlush(XDisplay());
+}
+
+void ScreenType(const std::string& text)
+{
+    for (const char c : text) {
+        const char name[2] = {c, 0};
+        const KeyCode code = XKeysymToKeycode(XDisplay(), XStringToKeysym(name));
+        XTestFakeKeyEvent(XDisplay(), code, True, CurrentTime);
+        XTestFakeKeyEvent(XDisplay(), code, False, CurrentTime);
+    }
+    XFlush(XDisplay());
+}

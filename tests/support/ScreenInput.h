@@ -1,0 +1,13 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+// A person's mouse and keyboard through the X server (XTest): unlike events
+// handed to a widget, these meet the grabs and the focus that popups and
+// the window system impose. (x, y) are in the widget's own coordinates.
+void ScreenMove(GtkWidget* widget, int x, int y);
+void ScreenClick(GtkWidget* widget, int x, int y);
+// Types plain ASCII letters and digits.
+void ScreenType(const std::string& text);
