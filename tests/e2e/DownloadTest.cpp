@@ -4,6 +4,7 @@
 #include "support/PaneTest.h"
 
 #include "browser/DownloadSaver.h"
+#include "forms/Messages.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -125,6 +126,20 @@ TEST_F(DownloadTest, NamesWithFoldersOrHiddenLandInsideTheFolderUnderSafeNames)
     struct stat info;
     ASSERT_EQ(stat((folder / "x.sh").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0111, 0u);
+}
+
+TEST_F(DownloadTest, ADownloadCutShortLeavesNothingBehindAndSaysSo)
+{
+    WriteBytes(folder / "big.bin", "the user's own");
+    ShowPage();
+    server.CutShort("/big", "application/octet-stream", std::string(64 * 1024, 'x'),
+                    {{"Content-Disposition", "attachment; filename=\"big.bin\""}});
+    ASSERT_TRUE(Download("/big"));
+    EXPECT_NE(pane.Notice().find(forms::messages::DownloadFailed("big.bin", "")), std::string::npos)
+        << pane.Notice();
+    EXPECT_EQ(Files(folder), std::set<std::string>{"big.bin"});
+    EXPECT_EQ(ReadBytes(folder / "big.bin"), "the user's own");
+    EXPECT_EQ(Location(), server.Url("/page"));
 }
 
 TEST_F(DownloadTest, ATypeThePaneCannotShowIsSavedToo)

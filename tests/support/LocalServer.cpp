@@ -75,6 +75,12 @@ int LocalServer::Requests(const std::string& path) const
     return it == requests_.end() ? 0 : it->second;
 }
 
+void LocalServer::CutShort(const std::string& path, const std::string& type, const std::string& body,
+                           const std::map<std::string, std::string>& headers)
+{
+    pages_[path] = {type, body, headers, true};
+}
+
 std::string LocalServer::LastHeader(const std::string& path, const std::string& name) const
 {
     const auto request = lastHeaders_.find(path);
@@ -110,6 +116,19 @@ void LocalServer::Handle(SoupServer*, SoupServerMessage* message, const char* pa
     SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
     for (const auto& [name, value] : page->second.headers)
         soup_message_headers_replace(headers, name.c_str(), value.c_str());
+    if (page->second.cutShort) {
+        // Promises more than it sends: the connection goes after the body,
+        // and the client is short of what it was told.
+        soup_message_headers_set_content_length(headers, page->second.body.size() + 4096);
+        soup_message_headers_replace(headers, "Content-Type", page->second.type.c_str());
+        soup_message_body_append(soup_server_message_get_response_body(message), SOUP_MEMORY_COPY,
+                                 page->second.body.data(), page->second.body.size());
+        g_signal_connect(message, "wrote-body-data", G_CALLBACK(+[](SoupServerMessage* cut, guint, gpointer) {
+                             g_socket_shutdown(soup_server_message_get_socket(cut), TRUE, TRUE, nullptr);
+                         }),
+                         nullptr);
+        return;
+    }
     soup_server_message_set_response(message, page->second.type.c_str(), SOUP_MEMORY_COPY,
                                      page->second.body.data(), page->second.body.size());
 }

@@ -22,6 +22,10 @@ public:
     // `path` answers 200 with this body, type and extra headers.
     void Resource(const std::string& path, const std::string& type, const std::string& body,
                   const std::map<std::string, std::string>& headers = {});
+    // `path` starts answering like Resource, sends `body`, then drops the
+    // connection before the end, as a server that went away would.
+    void CutShort(const std::string& path, const std::string& type, const std::string& body,
+                  const std::map<std::string, std::string>& headers = {});
     // `path` answers 302 to `target`.
     void Redirect(const std::string& path, const std::string& target);
     std::string Url(const std::string& path) const;
@@ -39,6 +43,7 @@ private:
         std::string type;
         std::string body;
         std::map<std::string, std::string> headers;
+        bool cutShort = false;
     };
     std::map<std::string, Response> pages_;
     std::map<std::string, std::string> redirects_;
