@@ -9,6 +9,7 @@ CrashRecovery::CrashRecovery(WebKitWebView* view, HungPageGuard& guard, ShowErro
     : view_(view), guard_(guard), showError_(std::move(showError))
 {
     forms::ConnectSignal<&CrashRecovery::Terminated>(view_, "web-process-terminated", this);
+    forms::ConnectSignal<&CrashRecovery::LoadChanged>(view_, "load-changed", this);
 }
 
 CrashRecovery::~CrashRecovery() { g_signal_handlers_disconnect_by_data(view_, this); }
@@ -18,17 +19,28 @@ void CrashRecovery::Terminated(WebKitWebProcessTerminationReason reason)
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
     // Where the user was going, rather than where the page was.
     if (guard_.ResumePending()) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (lastCrash_ && now - *lastCrash_ < kAgainWithin) {
-        lastCrash_.reset();
+    // Measured from the page's return, not from the first death, so that a
+    // slow reload does not count against it.
+    const bool again =
+        reloading_ || (cameBack_ && std::chrono::steady_clock::now() - *cameBack_ < kAgainWithin);
+    cameBack_.reset();
+    if (again) {
+        reloading_ = false;
         const gchar* uri = webkit_web_view_get_uri(view_);
         showError_(uri ? uri : "", reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
                                        ? forms::messages::PageOutOfMemory()
                                        : forms::messages::PageCrashed());
         return;
     }
-    lastCrash_ = now;
+    reloading_ = true;
     webkit_web_view_reload(view_);
+}
+
+void CrashRecovery::LoadChanged(WebKitLoadEvent event)
+{
+    if (event != WEBKIT_LOAD_FINISHED || !reloading_) return;
+    reloading_ = false;
+    cameBack_ = std::chrono::steady_clock::now();
 }
 
 }  // namespace browser

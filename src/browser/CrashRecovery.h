@@ -25,16 +25,19 @@ public:
     CrashRecovery(const CrashRecovery&) = delete;
     CrashRecovery& operator=(const CrashRecovery&) = delete;
 
-    // A second death within this time of the first shows the error page.
+    // A death while the page is being loaded again, or within this time
+    // after it came back, shows the error page.
     static constexpr std::chrono::seconds kAgainWithin{10};
 
 private:
     void Terminated(WebKitWebProcessTerminationReason reason);
+    void LoadChanged(WebKitLoadEvent event);
 
     WebKitWebView* view_;
     HungPageGuard& guard_;
     ShowError showError_;
-    std::optional<std::chrono::steady_clock::time_point> lastCrash_;
+    bool reloading_ = false;  // the page is being loaded again after a death
+    std::optional<std::chrono::steady_clock::time_point> cameBack_;
 };
 
 }  // namespace browser
