@@ -47,57 +47,89 @@ WebKitWebContext* SharedContext()
 
 }  // namespace
 
+// The view and what works on it, made together once the pane is on screen.
+struct WebKitPane::Engine {
+    explicit Engine(WebKitPane& pane)
+        : view(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), nullptr))),
+          widget(Glib::wrap(GTK_WIDGET(view))),
+          downloads(view, [&pane](const std::string& sentence) { pane.notice_.Show(sentence); }),
+          guard(view),
+          recovery(view, guard,
+                   [&pane](const std::string& address, const std::string& reason) {
+                       pane.ShowErrorPage(address, reason);
+                   }),
+          options(view, pane.overlay_)
+    {
+    }
+
+    WebKitWebView* view;
+    std::unique_ptr<Gtk::Widget> widget;
+    DownloadSaver downloads;
+    HungPageGuard guard;
+    CrashRecovery recovery;
+    OptionMenu options;
+};
+
 WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder)
-    : BrowserPane(parent, bounds, tabOrder),
-      view_(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), nullptr))),
-      widget_(Glib::wrap(GTK_WIDGET(view_))),
-      notice_(overlay_),
-      downloads_(view_, [this](const std::string& sentence) { notice_.Show(sentence); }),
-      guard_(view_),
-      recovery_(
-          view_, guard_,
-          [this](const std::string& address, const std::string& reason) { ShowErrorPage(address, reason); }),
-      options_(view_, overlay_)
+    : BrowserPane(parent, bounds, tabOrder), notice_(overlay_)
 {
-    overlay_.add(*widget_);
-    widget_->show();
-    forms::ConnectSignal<&WebKitPane::LoadChanged>(view_, "load-changed", this);
-    forms::ConnectSignal<&WebKitPane::LoadFailed>(view_, "load-failed", this);
-    forms::ConnectSignal<&WebKitPane::LoadFailedWithTlsErrors>(view_, "load-failed-with-tls-errors", this);
-    forms::ConnectSignal<&WebKitPane::UriChanged>(view_, "notify::uri", this);
-    forms::ConnectSignal<&WebKitPane::Create>(view_, "create", this);
-    forms::ConnectSignal<&WebKitPane::Mapped>(view_, "map", this);
-    forms::ConnectSignal<&WebKitPane::DecidePolicy>(view_, "decide-policy", this);
-    forms::ConnectSignal<&WebKitPane::PermissionRequested>(view_, "permission-request", this);
+    overlay_.signal_map().connect(forms::Dispatched(this, &WebKitPane::Mapped));
     Attach();
 }
 
 WebKitPane::~WebKitPane()
 {
-    heldRelease_.disconnect();
-    g_signal_handlers_disconnect_by_data(view_, this);
+    engineStart_.disconnect();
+    if (view_) g_signal_handlers_disconnect_by_data(view_, this);
 }
+
+WebKitPane::Engine& WebKitPane::Live()
+{
+    if (engine_) return *engine_;
+    engine_ = std::make_unique<Engine>(*this);
+    view_ = engine_->view;
+    overlay_.add(*engine_->widget);
+    engine_->widget->show();
+    forms::ConnectSignal<&WebKitPane::LoadChanged>(view_, "load-changed", this);
+    forms::ConnectSignal<&WebKitPane::LoadFailed>(view_, "load-failed", this);
+    forms::ConnectSignal<&WebKitPane::LoadFailedWithTlsErrors>(view_, "load-failed-with-tls-errors", this);
+    forms::ConnectSignal<&WebKitPane::UriChanged>(view_, "notify::uri", this);
+    forms::ConnectSignal<&WebKitPane::Create>(view_, "create", this);
+    forms::ConnectSignal<&WebKitPane::DecidePolicy>(view_, "decide-policy", this);
+    forms::ConnectSignal<&WebKitPane::PermissionRequested>(view_, "permission-request", this);
+    return *engine_;
+}
+
+WebKitWebView* WebKitPane::View() { return Live().view; }
+
+bool WebKitPane::OptionMenuShown() const { return engine_ && engine_->options.Shown(); }
 
 void WebKitPane::Navigate(const std::u16string& url)
 {
     const std::string address = core::FixUpAddress(core::WideToUtf8(url));
     if (address.empty()) return;
-    if (!gtk_widget_get_mapped(GTK_WIDGET(view_))) {
+    if (!started_) {
         held_ = address;
         return;
     }
     held_.reset();
-    guard_.Request({UserNavigation::Kind::Load, address});
+    Live().guard.Request({UserNavigation::Kind::Load, address});
 }
 
 void WebKitPane::Mapped()
 {
-    if (held_ && !heldRelease_.connected())
-        heldRelease_ = Glib::signal_idle().connect(forms::Dispatched(this, &WebKitPane::ReleaseHeld, false));
+    if (started_ || engineStart_.connected()) return;
+    engineStart_ = Glib::signal_idle().connect(forms::Dispatched(this, &WebKitPane::StartEngine, false));
 }
 
-bool WebKitPane::ReleaseHeld()
+bool WebKitPane::StartEngine()
 {
+    engineStart_ = {};
+    started_ = true;
+    Live();
+    // First in the window's tab order, the pane would have had the focus
+    // when the window showed; no input can have come between.
+    if (TabOrder() == 0) engine_->widget->grab_focus();
     LoadHeld();
     return false;
 }
@@ -107,7 +139,7 @@ void WebKitPane::LoadHeld()
     if (!held_) return;
     const std::string address = std::move(*held_);
     held_.reset();
-    guard_.Request({UserNavigation::Kind::Load, address});
+    Live().guard.Request({UserNavigation::Kind::Load, address});
 }
 
 // A history step or reload comes after whatever navigation was asked for
@@ -115,25 +147,30 @@ void WebKitPane::LoadHeld()
 void WebKitPane::GoBack()
 {
     LoadHeld();
-    if (webkit_web_view_can_go_back(view_)) guard_.Request({UserNavigation::Kind::Back, {}});
+    Engine& engine = Live();
+    if (webkit_web_view_can_go_back(view_)) engine.guard.Request({UserNavigation::Kind::Back, {}});
 }
 
 void WebKitPane::GoForward()
 {
     LoadHeld();
-    if (webkit_web_view_can_go_forward(view_)) guard_.Request({UserNavigation::Kind::Forward, {}});
+    Engine& engine = Live();
+    if (webkit_web_view_can_go_forward(view_)) engine.guard.Request({UserNavigation::Kind::Forward, {}});
 }
 
 void WebKitPane::Refresh()
 {
     LoadHeld();
+    Engine& engine = Live();
     const gchar* uri = webkit_web_view_get_uri(view_);
-    guard_.Request({UserNavigation::Kind::Reload, uri ? uri : ""});
+    engine.guard.Request({UserNavigation::Kind::Reload, uri ? uri : ""});
 }
 
 std::u16string WebKitPane::LocationURL()
 {
-    const gchar* uri = failedUri_.empty() ? webkit_web_view_get_uri(view_) : failedUri_.c_str();
+    const gchar* uri = !failedUri_.empty() ? failedUri_.c_str()
+                       : view_             ? webkit_web_view_get_uri(view_)
+                                           : nullptr;
     // The engine reports an address it could not parse as it was given, line
     // breaks and all; an address never holds them (nor tabs): the URL
     // standard drops them when it parses one.

@@ -19,6 +19,11 @@ namespace browser {
 // The pane on WebKitGTK. All panes share one web context whose website data
 // (cookies included) lives under the user's data and cache folders, in
 // "korvane", with the web content sandboxed.
+//
+// The engine's part (the context, the view and what watches it) is made at
+// the first main-loop turn after the pane is first on screen, so that the
+// window appears without waiting for it; a navigation asked for before then
+// waits for it, and the last one asked for wins.
 class WebKitPane : public BrowserPane {
 public:
     WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder);
@@ -31,11 +36,12 @@ public:
     void Refresh() override;
     std::u16string LocationURL() override;
 
-    WebKitWebView* View() const { return view_; }
+    // The engine's view, made now if it is not there yet.
+    WebKitWebView* View();
     // The notice over the pane, empty while none shows.
     std::string Notice() const { return notice_.Text(); }
     // Whether a page's drop-down list is open.
-    bool OptionMenuShown() const { return options_.Shown(); }
+    bool OptionMenuShown() const;
 
 private:
     // The engine's signals, each run inside the dispatch point.
@@ -49,26 +55,23 @@ private:
     void RaiseDownloadComplete();
     // Shows the program's own page for `address` in place of the engine's.
     void ShowErrorPage(const std::string& address, const std::string& reason);
-    // A navigation asked for before the pane is on screen waits for the
-    // first main-loop turn after it is shown: the engine's first load starts
-    // its processes, which would otherwise hold up the window's first
-    // appearance. A later request replaces it.
+    // The first time the pane is on screen, the engine's part is made at the
+    // next main-loop turn, and then the navigation held till then is loaded.
     void Mapped();
-    bool ReleaseHeld();
+    bool StartEngine();
+    struct Engine;
+    Engine& Live();
     void LoadHeld();
 
     std::optional<std::string> held_;
-    sigc::connection heldRelease_;
+    sigc::connection engineStart_;
+    bool started_ = false;
 
-    WebKitWebView* view_;
     // The view, with the notice laid over it.
     Gtk::Overlay overlay_;
-    std::unique_ptr<Gtk::Widget> widget_;
     PaneNotice notice_;
-    DownloadSaver downloads_;
-    HungPageGuard guard_;
-    CrashRecovery recovery_;
-    OptionMenu options_;
+    std::unique_ptr<Engine> engine_;
+    WebKitWebView* view_ = nullptr;  // the engine's, once there
     bool loading_ = false;
     bool superseded_ = false;
     std::string failedUri_;

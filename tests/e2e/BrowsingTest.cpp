@@ -63,3 +63,22 @@ TEST_F(BrowsingTest, LinksBackForwardAndReload)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BrowsingTest, AtStartThePageHasTheKeyboardFocusAndTheStartPageLoads)
+{
+    // The engine comes up once the window is on screen; the pane, first in
+    // the tab order, still starts with the focus.
+    ShowWindow();
+    ASSERT_TRUE(PumpUntil(
+        [] {
+            GtkWidget* focus = gtk_window_get_focus(Form1->Window().gobj());
+            return focus && WEBKIT_IS_WEB_VIEW(focus);
+        },
+        20s));
+    ASSERT_TRUE(Loaded(DefaultURL));
+    EXPECT_EQ(Form1->Edit1.Text(), DefaultURL);
+}
+
+}  // namespace
