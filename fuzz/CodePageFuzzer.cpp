@@ -59,6 +59,13 @@ bool IsPlainAscii(std::string_view text)
     return true;
 }
 
+// ISO-2022-JP's own shift controls (ESC, SO, SI) cannot stand in its text:
+// the writer passes them through, and the reader takes them as shifts.
+bool CanCarry(std::string_view codePage, std::u16string_view text)
+{
+    return codePage != "ISO-2022-JP" || text.find_first_of(u"\x1b\x0e\x0f") == std::u16string_view::npos;
+}
+
 void CheckBytesInCodePage(std::string_view bytes, const std::string& codePage)
 {
     const std::string utf8 = core::AnsiToUtf8(bytes, codePage);
@@ -73,7 +80,7 @@ void CheckBytesInCodePage(std::string_view bytes, const std::string& codePage)
 
     // Text read from the code page has only characters the code page holds,
     // so writing it back and reading it again gives the same text.
-    if (wide.find(kReplacement) == std::u16string::npos) {
+    if (wide.find(kReplacement) == std::u16string::npos && CanCarry(codePage, wide)) {
         const std::string encoded = core::WideToAnsi(wide, codePage);
         Require(core::AnsiToWide(encoded, codePage) == wide, "decoded text survives encoding again");
         if (codePage == "UTF-8" || codePage == "ISO-8859-1" || codePage == "CP1252")
@@ -118,6 +125,7 @@ void CheckUtf16(std::string_view bytes)
         return std::count(text.begin(), text.end(), kReplacement);
     };
     for (const char* codePage : kCodePages) {
+        if (!CanCarry(codePage, wide)) continue;
         const std::u16string back = core::AnsiToWide(core::WideToAnsi(wide, codePage), codePage);
         Require(replacements(back) <= replacements(expected), "text written in a code page reads back whole");
     }
