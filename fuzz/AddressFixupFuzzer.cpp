@@ -1,9 +1,12 @@
-// The address fix-up over anything typed into the address box.
+// The address fix-up, and the line-break removal of a pasted text, over
+// anything typed or pasted into the address box.
 #include "Require.h"
 #include "core/AddressFixup.h"
+#include "core/LineBreaks.h"
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +30,17 @@ bool StartsWithScheme(const std::string& address)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string typed(reinterpret_cast<const char*>(data), size);
+    // What a one-line box and the engine drop from a pasted text, and only that.
+    const auto without = [&](std::string_view dropped) {
+        std::string kept = typed;
+        kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                  [&](char c) { return dropped.find(c) != std::string_view::npos; }),
+                   kept.end());
+        return kept;
+    };
+    Require(core::WithoutLineBreaks(typed) == without("\r\n"), "only CR and LF go from a line");
+    Require(core::WithoutTabsAndLineBreaks(typed) == without("\r\n\t"), "only CR, LF and tab go");
+
     const std::string address = core::FixUpAddress(typed);
 
     bool allBlank = true;

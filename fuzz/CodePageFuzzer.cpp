@@ -83,7 +83,9 @@ void CheckBytesInCodePage(std::string_view bytes, const std::string& codePage)
     if (wide.find(kReplacement) == std::u16string::npos && CanCarry(codePage, wide)) {
         const std::string encoded = core::WideToAnsi(wide, codePage);
         Require(core::AnsiToWide(encoded, codePage) == wide, "decoded text survives encoding again");
-        if (codePage == "UTF-8" || codePage == "ISO-8859-1" || codePage == "CP1252")
+        // UTF-8 reads text that is not UTF-8 as CP932 if it can, so only
+        // valid UTF-8 comes back as the very bytes.
+        if ((codePage == "UTF-8" && IsUtf8(bytes)) || codePage == "ISO-8859-1" || codePage == "CP1252")
             Require(encoded == bytes, "single-mapping code pages give back the very bytes");
     }
 }
@@ -145,6 +147,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(core::AnsiToUtf8(bytes, "UTF-8") == bytes, "valid UTF-8 stays as it is");
         Require(core::Utf8ToAnsi(bytes, "UTF-8") == bytes, "valid UTF-8 stays as it is");
         Require(core::WideToAnsi(wide, "UTF-8") == bytes, "valid UTF-8 from UTF-16 gives the same bytes");
+    }
+
+    // Text that is not UTF-8 but is CP932 from start to end (an address
+    // written on an older desktop system) reads as CP932 on a UTF-8 system.
+    if (!IsUtf8(bytes)) {
+        const std::string cp932 = core::AnsiToUtf8(bytes, "CP932");
+        if (cp932.find('\0') == std::string::npos && cp932.find("\xEF\xBF\xBD") == std::string::npos)
+            Require(core::AnsiToUtf8(bytes, "UTF-8") == cp932, "UTF-8 reads valid CP932 as CP932");
     }
 
     CheckUtf16(bytes);
