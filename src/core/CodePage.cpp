@@ -59,12 +59,17 @@ std::string Convert(std::string_view text, const std::string& to, const std::str
         const gsize result = g_iconv(cd, &in, &inLeft, &outPtr, &outLeft);
         out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
         if (result != static_cast<gsize>(-1) || errno == E2BIG) continue;
-        // EILSEQ or EINVAL (a sequence cut off by the end of the text).
+        // EILSEQ or EINVAL (a sequence cut off by the end of the text). Back
+        // to the initial shift state first, writing the sequence that says
+        // so: in ISO-2022-JP a '?' after a kanji would read as half a kanji.
+        outPtr = buffer;
+        outLeft = sizeof buffer;
+        g_iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+        out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
         out.append(replacement);
         const std::size_t n = std::min<std::size_t>(skip(std::string_view(in, inLeft)), inLeft);
         in += n;
         inLeft -= n;
-        g_iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     gchar* outPtr = buffer;
     gsize outLeft = sizeof buffer;

@@ -91,9 +91,12 @@ std::string SafeDownloadName(const std::string& suggested)
         const std::size_t dot = ExtensionStart(cleaned);
         const std::string extension =
             dot != std::string::npos && cleaned.size() - dot <= 20 ? cleaned.substr(dot) : std::string();
-        cleaned =
-            CutUtf8(cleaned.substr(0, cleaned.size() - extension.size()), kLongestName - extension.size()) +
-            extension;
+        std::string stem =
+            CutUtf8(cleaned.substr(0, cleaned.size() - extension.size()), kLongestName - extension.size());
+        // The cut may end the stem in blanks or dots, as the whole name may
+        // not end.
+        while (!stem.empty() && (stem.back() == ' ' || stem.back() == '.')) stem.pop_back();
+        cleaned = stem + extension;
     }
     return cleaned;
 }

@@ -33,6 +33,14 @@ TEST(CodePageTest, WhatTheCodePageCannotRepresentBecomesQuestionMark)
     EXPECT_EQ(WideToAnsi(lone, "ASCII"), "a?b");
 }
 
+// A code page that shifts between character sets: the '?' for what it cannot
+// hold must be read as '?', so the shift back to ASCII comes before it.
+TEST(CodePageTest, ReplacementInAShiftingCodePageIsWrittenInItsPlainState)
+{
+    EXPECT_EQ(WideToAnsi(u"日😀", "ISO-2022-JP"), "\x1b$BF|\x1b(B?");
+    EXPECT_EQ(AnsiToWide(WideToAnsi(u"日😀本", "ISO-2022-JP"), "ISO-2022-JP"), u"日?本");
+}
+
 TEST(CodePageTest, InvalidSequencesBecomeReplacementCharacter)
 {
     EXPECT_EQ(AnsiToWide("a\xff"

@@ -41,6 +41,20 @@ TEST(DownloadFileTest, VeryLongNamesAreCutKeepingTheExtensionAndWholeCharacters)
     EXPECT_TRUE(g_utf8_validate(name.c_str(), -1, nullptr));
 }
 
+// Blanks and dots where the cut falls go too: a safe name stays as it is.
+TEST(DownloadFileTest, ACutNameEndsInNoBlankOrDot)
+{
+    for (const std::string& tail : {std::string(" . "), std::string("  "), std::string(" .")}) {
+        const std::string suggested = std::string(198, 'a') + tail + std::string(20, 'b');
+        const std::string name = core::SafeDownloadName(suggested);
+        EXPECT_EQ(name, std::string(198, 'a')) << tail;
+        EXPECT_EQ(core::SafeDownloadName(name), name) << tail;
+    }
+    const std::string extended =
+        core::SafeDownloadName(std::string(194, 'a') + "  " + std::string(20, 'b') + ".pdf");
+    EXPECT_EQ(extended, std::string(194, 'a') + ".pdf");
+}
+
 TEST(DownloadFileTest, NumberedNamesGoBeforeTheExtension)
 {
     EXPECT_EQ(core::NumberedName("a.pdf", 0), "a.pdf");
