@@ -212,6 +212,19 @@ void TForm::Close()
     // A close already under way (its handler showing a box, say) finishes on
     // its own: asking again must not run the close handler a second time.
     if (closing_) return;
+    // The close handler saves where the window is: ask the window system
+    // now, since its last report can lag behind a window manager that has
+    // just placed the window. Minimised or maximised, the rectangle the
+    // reports gave stays.
+    if (auto gdk = window_.get_window();
+        gdk && window_.get_mapped() &&
+        !(gdk->get_state() &
+          (Gdk::WINDOW_STATE_ICONIFIED | Gdk::WINDOW_STATE_MAXIMIZED | Gdk::WINDOW_STATE_FULLSCREEN))) {
+        int x = 0, y = 0;
+        window_.get_position(x, y);
+        left_ = x;
+        top_ = y;
+    }
     TCloseAction action = TCloseAction::caHide;
     if (OnClose) {
         closing_ = true;

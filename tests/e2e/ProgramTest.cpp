@@ -140,7 +140,14 @@ TEST(ProgramTest, UnderAWindowManagerThePlacementDoesNotDriftByTheFrame)
         for (int run = 0; run < 2; ++run) {
             const pid_t pid = Start(display.Name().c_str(), "stderr.txt");
             const auto shown = WaitForWindows(x, pid, 1);
-            EXPECT_TRUE(!shown.empty() && XWindows::WaitFor([&] { return x.Framed(shown[0]); }, 30s));
+            // Closed once the window manager has framed and placed it where
+            // the file says (on a busy machine that can come well after the
+            // window shows).
+            const std::pair<int, int> corner{std::stoi(placement),
+                                             std::stoi(placement.substr(placement.find('\n') + 1))};
+            EXPECT_TRUE(!shown.empty() &&
+                        XWindows::WaitFor(
+                            [&] { return x.Framed(shown[0]) && x.FrameOrigin(shown[0]) == corner; }, 30s));
             kill(pid, SIGTERM);
             EXPECT_EQ(WaitForExit(pid), 0) << ReadBytes("stderr.txt");
             EXPECT_EQ(ReadBytes("Korvane.ini"), placement) << "run " << run;

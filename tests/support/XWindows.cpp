@@ -97,6 +97,17 @@ bool XWindows::Framed(Window window)
     return Property(window, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() >= 4;
 }
 
+std::pair<int, int> XWindows::FrameOrigin(Window window)
+{
+    const auto bytes = Property(window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    if (!display_ || bytes.size() < 4 * sizeof(long)) return {0, 0};
+    const auto* extents = reinterpret_cast<const long*>(bytes.data());  // left, right, top, bottom
+    int x = 0, y = 0;
+    ::Window child;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x - static_cast<int>(extents[0]), y - static_cast<int>(extents[2])};
+}
+
 XWindows::Window XWindows::ActiveWindow()
 {
     if (!display_) return 0;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct _XDisplay;
@@ -30,6 +31,9 @@ public:
     std::string Title(Window window);
     // The window manager has framed `window` and said how (_NET_FRAME_EXTENTS).
     bool Framed(Window window);
+    // Where the outer frame's top-left corner of framed `window` is on the
+    // screen: the client area's origin less the frame's left and top.
+    std::pair<int, int> FrameOrigin(Window window);
     // The window the window manager says has the focus (_NET_ACTIVE_WINDOW).
     Window ActiveWindow();
     // Polls `done` (every few milliseconds) until it holds or `limit` passes.

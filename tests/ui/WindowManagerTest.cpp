@@ -101,7 +101,9 @@ TEST_F(WindowManagerTest, MaximisingAndRestoringLayOutTheWindowAtOnce)
 {
     WriteBytes("Korvane.ini", "100\r\n120\r\n800\r\n600\r\n");
     ShowSettled();
-    EXPECT_EQ(Rectangle(), "100,120 800x600");
+    // The window manager's placement can reach the window a little later on
+    // a busy machine.
+    EXPECT_TRUE(PumpUntil([] { return Rectangle() == "100,120 800x600"; }, 20s)) << Rectangle();
 
     Form1->Window().maximize();
     EXPECT_TRUE(PumpUntil([] { return Maximised() && Settled() && LaidOut() && RectangleIsTheFrame(); }, 20s))
