@@ -82,15 +82,17 @@ protected:
         EXPECT_TRUE(PumpUntil(
             [&] { return (window = FindWindow(display, DefaultRootWindow(display), "Korvane")); }, 30s));
         const int before = server.Requests(path);
-        // Pressed until the page is asked for: the window may take a moment
-        // to handle input after it is mapped.
-        EXPECT_TRUE(PumpUntil(
-            [&] {
-                if (window && server.Requests(path) == before)
-                    ClickInWindow(display, window, 20, 104);  // "1"
-                return server.Requests(path) > before && done();
-            },
-            30s));
+        // The window may take a moment to handle input after it is mapped,
+        // so the key is pressed again while the page is not asked for. Not
+        // at every turn of the loop: on a slow machine each press would
+        // supersede the navigation the last one started, before it reaches
+        // the server.
+        for (int press = 0; window && press < 10 && server.Requests(path) == before; ++press) {
+            ClickInWindow(display, window, 20, 104);  // "1"
+            PumpUntil([&] { return server.Requests(path) > before; }, 3s);
+        }
+        EXPECT_GT(server.Requests(path), before);
+        EXPECT_TRUE(PumpUntil(done, 30s));
         kill(pid, SIGTERM);
         int status = 0;
         PumpUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30s);
