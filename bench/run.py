@@ -88,6 +88,27 @@ def cpu_ticks(pids):
     return total
 
 
+def cpu_busy_fraction(interval_s):
+    """The share of the machine's CPU time that was busy over the interval."""
+    def sample():
+        with open("/proc/stat") as stat:
+            fields = [int(value) for value in stat.readline().split()[1:]]
+        return sum(fields), fields[3] + fields[4]  # all, idle + iowait
+    total_before, idle_before = sample()
+    time.sleep(interval_s)
+    total_after, idle_after = sample()
+    total = total_after - total_before
+    return 1 - (idle_after - idle_before) / total if total else 0
+
+
+def wait_until_quiet(limit_s=10):
+    """Waits, up to a limit, for the last program's processes to wind down,
+    so that one run's tail does not land in the next one's figures."""
+    end = time.monotonic() + limit_s
+    while time.monotonic() < end and cpu_busy_fraction(0.2) > 0.1:
+        pass
+
+
 def stop(pid):
     pids = tree(pid)
     try:
@@ -123,12 +144,14 @@ def measure(program, args, server, idle_s):
             env[f"XDG_{name}_HOME"] = os.path.join(folder, name.lower())
         title = program["title"]
         command = [args.xtool, "launch", title] + program["command"] + ([channel] if program["channel_arg"] else [])
+        wait_until_quiet()
         launched = subprocess.run(command, cwd=folder, env=env, capture_output=True, text=True, timeout=90)
         if launched.returncode != 0:
             raise RuntimeError(launched.stderr.strip())
         pid, startup_us = (int(value) for value in launched.stdout.split())
         try:
             time.sleep(args.settle)  # let the start-up load and the engine's processes come to rest
+            wait_until_quiet()
             clicked = subprocess.run([args.xtool, "click", title, str(KEY[0]), str(KEY[1])],
                                      capture_output=True, text=True, timeout=30)
             click_us = int(clicked.stdout.split()[0])
