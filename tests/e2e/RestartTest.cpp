@@ -4,13 +4,12 @@
 #include "support/LocalServer.h"
 #include "support/TempDir.h"
 #include "support/UiTest.h"
+#include "support/XWindows.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include <sys/wait.h>
@@ -20,49 +19,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The program's window on the test's display, by its title; 0 until mapped.
-Window FindWindow(Display* display, Window parent, const std::string& title)
-{
-    Window root, ignored, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &ignored, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        XWindowAttributes attributes;
-        char* name = nullptr;
-        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-            XFetchName(display, children[i], &name) && name && title == name)
-            found = children[i];
-        if (name) XFree(name);
-        if (!found) found = FindWindow(display, children[i], title);
-    }
-    if (children) XFree(children);
-    return found;
-}
-
-// A person's click at (x, y) of the window's client area, through the X
-// server as a real mouse would give it.
-void ClickInWindow(Display* display, Window window, int x, int y)
-{
-    int rootX = 0, rootY = 0;
-    Window child;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
-    XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    XFlush(display);
-}
-
 class RestartTest : public ::testing::Test {
 protected:
     TempDir dir;
     LocalServer server;
-    Display* display = XOpenDisplay(nullptr);
-
-    ~RestartTest() override
-    {
-        if (display) XCloseDisplay(display);
-    }
+    XWindows screen{std::getenv("DISPLAY") ? std::getenv("DISPLAY") : ""};
 
     // Runs the program with channel 01 set to `path`, presses "1", waits
     // until `done` holds, and closes it as the session would (SIGTERM).
@@ -78,9 +39,14 @@ protected:
             execl(KORVANE_BINARY, KORVANE_BINARY, static_cast<char*>(nullptr));
             _exit(127);
         }
-        Window window = 0;
+        XWindows::Window window = 0;
         EXPECT_TRUE(PumpUntil(
-            [&] { return (window = FindWindow(display, DefaultRootWindow(display), "Korvane")); }, 30s));
+            [&] {
+                const auto shown = screen.ShownWindowsOf(pid);
+                window = shown.empty() ? 0 : shown.front();
+                return window != 0;
+            },
+            30s));
         const int before = server.Requests(path);
         // The window may take a moment to handle input after it is mapped,
         // so the key is pressed again while the page is not asked for. Not
@@ -88,7 +54,7 @@ protected:
         // supersede the navigation the last one started, before it reaches
         // the server.
         for (int press = 0; window && press < 10 && server.Requests(path) == before; ++press) {
-            ClickInWindow(display, window, 20, 104);  // "1"
+            screen.Click(window, 20, 104);  // "1"
             PumpUntil([&] { return server.Requests(path) > before; }, 3s);
         }
         EXPECT_GT(server.Requests(path), before);
@@ -112,9 +78,7 @@ protected:
 
 TEST_F(RestartTest, ACookieIsStillSentAfterARestart)
 {
-    ASSERT_NE(display, nullptr);
-    int xtestEvent, xtestError, major, minor;
-    ASSERT_TRUE(XTestQueryExtension(display, &xtestEvent, &xtestError, &major, &minor));
+    ASSERT_TRUE(screen.Connected());
     server.Resource("/set", "text/html", "<title>set</title>",
                     {{"Set-Cookie", "visit=korvane-remembers; Max-Age=86400; Path=/"}});
     server.Page("/check", "<title>check</title>");

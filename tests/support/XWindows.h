@@ -36,6 +36,9 @@ public:
     std::pair<int, int> FrameOrigin(Window window);
     // The window the window manager says has the focus (_NET_ACTIVE_WINDOW).
     Window ActiveWindow();
+    // A person's click at (x, y) of `window`'s client area, through the X
+    // server's test extension as a real mouse would give it.
+    void Click(Window window, int x, int y);
     // Polls `done` (every few milliseconds) until it holds or `limit` passes.
     static bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
