@@ -1,17 +1,25 @@
-/* The floor Korvane is measured against: a bare GTK 3 window with one button
- * and one WebKitGTK view, laid out like Korvane's main window. At start the
- * view loads about:blank, as Korvane does; the button loads the address given
- * as the first argument.
+/* The floor Korvane is measured against: a bare GTK 3 window with two buttons
+ * and one WebKitGTK view, laid out like Korvane's main window, the buttons
+ * where Korvane's keys "1" and "2" are. At start the view loads about:blank,
+ * as Korvane does; each button loads the address given for it.
  *
- *   floor URL
+ *   floor URL1 URL2
  */
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 static void load_channel(GtkButton* button, gpointer view)
 {
-    (void)button;
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), g_object_get_data(G_OBJECT(view), "channel"));
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), g_object_get_data(G_OBJECT(button), "channel"));
+}
+
+static void add_key(GtkWidget* fixed, GtkWidget* view, const char* label, int x, const char* address)
+{
+    GtkWidget* button = gtk_button_new_with_label(label);
+    g_object_set_data_full(G_OBJECT(button), "channel", g_strdup(address), g_free);
+    gtk_widget_set_size_request(button, 25, 17);
+    gtk_fixed_put(GTK_FIXED(fixed), button, x, 96);
+    g_signal_connect(button, "clicked", G_CALLBACK(load_channel), view);
 }
 
 static gboolean load_blank(gpointer view)
@@ -39,13 +47,10 @@ int main(int argc, char** argv)
     GtkWidget* fixed = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(window), fixed);
     GtkWidget* view = webkit_web_view_new();
-    g_object_set_data_full(G_OBJECT(view), "channel", g_strdup(argc > 1 ? argv[1] : "about:blank"), g_free);
     gtk_widget_set_size_request(view, 843, 545);
     gtk_fixed_put(GTK_FIXED(fixed), view, 88, 96);
-    GtkWidget* button = gtk_button_new_with_label("1");
-    gtk_widget_set_size_request(button, 25, 17);
-    gtk_fixed_put(GTK_FIXED(fixed), button, 8, 96);
-    g_signal_connect(button, "clicked", G_CALLBACK(load_channel), view);
+    add_key(fixed, view, "1", 8, argc > 1 ? argv[1] : "about:blank");
+    add_key(fixed, view, "2", 32, argc > 2 ? argv[2] : "about:blank");
 
     gtk_widget_show_all(window);
     g_idle_add(load_blank, view);

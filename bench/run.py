@@ -14,7 +14,9 @@ import tempfile
 import threading
 import time
 
-KEY = (20, 104)  # the keypad key "1" (and the floor's one button), client pixels
+# The keypad keys "1" and "2" (and the floor's two buttons), client pixels;
+# key "1" shows channel 01, key "2" channel 02.
+KEYS = ((20, 104), (44, 104))
 
 
 class Server:
@@ -136,14 +138,15 @@ def is_zombie(pid):
 def measure(program, args, server, idle_s):
     folder = tempfile.mkdtemp(prefix="korvane-bench-")
     try:
-        channel = server.url("/page.html")
+        channels = [server.url(f"/{number}/page.html") for number in (1, 2)]
         with open(os.path.join(folder, "urls.txt"), "w", newline="") as urls:
-            urls.write("100\r\nabout:blank\r\n" + channel + "\r\n" + "about:blank\r\n" * 98)
+            urls.write("100\r\nabout:blank\r\n" + "".join(f"{channel}\r\n" for channel in channels)
+                       + "about:blank\r\n" * 97)
         env = dict(os.environ)
         for name in ("DATA", "CACHE", "CONFIG"):
             env[f"XDG_{name}_HOME"] = os.path.join(folder, name.lower())
         title = program["title"]
-        command = [args.xtool, "launch", title] + program["command"] + ([channel] if program["channel_arg"] else [])
+        command = [args.xtool, "launch", title] + program["command"] + (channels if program["channel_arg"] else [])
         wait_until_quiet()
         launched = subprocess.run(command, cwd=folder, env=env, capture_output=True, text=True, timeout=90)
         if launched.returncode != 0:
@@ -151,24 +154,32 @@ def measure(program, args, server, idle_s):
         pid, startup_us = (int(value) for value in launched.stdout.split())
         try:
             time.sleep(args.settle)  # let the start-up load and the engine's processes come to rest
-            wait_until_quiet()
-            clicked = subprocess.run([args.xtool, "click", title, str(KEY[0]), str(KEY[1])],
-                                     capture_output=True, text=True, timeout=30)
-            click_us = int(clicked.stdout.split()[0])
-            last_us = server.requested_after("/last.svg", click_us, 30)
-            if last_us is None:
-                raise RuntimeError(f"{program['name']}: the channel's page was not requested")
+            switches = [switch(args.xtool, program, title, click, server) for click in range(args.clicks)]
             time.sleep(2)
             memory = pss_kib(tree(pid))
             before = cpu_ticks(tree(pid))
             time.sleep(idle_s)
             idle = (cpu_ticks(tree(pid)) - before) / os.sysconf("SC_CLK_TCK") / idle_s * 100
-            return {"startup": startup_us / 1000, "switch": (last_us - click_us) / 1000,
+            return {"startup": startup_us / 1000, "switch": statistics.median(switches), "switches": switches,
                     "memory": memory / 1024, "idle": idle}
         finally:
             stop(pid)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def switch(xtool, program, title, click, server):
+    """Clicks key "1" or "2" in turn, so each click shows another channel, and
+    returns the milliseconds from the release to the page's last resource."""
+    number = click % 2 + 1
+    x, y = KEYS[number - 1]
+    wait_until_quiet()
+    clicked = subprocess.run([xtool, "click", title, str(x), str(y)], capture_output=True, text=True, timeout=30)
+    click_us = int(clicked.stdout.split()[0])
+    last_us = server.requested_after(f"/{number}/last.svg", click_us, 30)
+    if last_us is None:
+        raise RuntimeError(f"{program['name']}: channel {number:02d}'s page was not requested")
+    return (last_us - click_us) / 1000
 
 
 def measure_with_retries(program, args, server, idle_s, attempts=3):
@@ -186,6 +197,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=10)
     parser.add_argument("--idle", type=float, default=10.0)
     parser.add_argument("--settle", type=float, default=1.5)
+    parser.add_argument("--clicks", type=int, default=6, help="channel switches per launch; their median counts")
     args = parser.parse_args()
     args.xtool = os.path.join(args.build, "bench", "xtool")
     programs = [
@@ -212,7 +224,8 @@ def run_rounds(programs, args, server):
             for name, values in row.items():
                 results[name].append(values)
         print(f"round {round_number}: " + ", ".join(
-            f"{name} {values['startup']:.0f}/{values['switch']:.0f} ms" for name, values in row.items()),
+            f"{name} {values['startup']:.0f}/{values['switch']:.1f} ms "
+            f"({' '.join(f'{value:.1f}' for value in values['switches'])})" for name, values in row.items()),
             file=sys.stderr, flush=True)
     return results
 

@@ -1,5 +1,7 @@
-/* The bench's web server on 127.0.0.1: serves a page with a few resources and
- * prints one line per request, "<CLOCK_MONOTONIC microseconds> <path>", so the
+/* The bench's web server on 127.0.0.1: serves a page with a few resources
+ * under any one-level folder ("/1/page.html", "/2/page.html", ...), so that
+ * each channel's page and resources have addresses of their own, and prints
+ * one line per request, "<CLOCK_MONOTONIC microseconds> <path>", so the
  * bench can tell when a page's last resource was asked for.
  *
  *   bench-server        prints "port <n>" first
@@ -10,9 +12,9 @@
 
 static const char page[] =
     "<!doctype html><html><head><meta charset=utf-8><title>Channel</title>"
-    "<link rel=stylesheet href=/style.css><script src=/script.js></script></head>"
-    "<body><h1>Channel 01</h1><p>A page with a style sheet, a script and a picture.</p>"
-    "<img src=/last.svg alt=last></body></html>";
+    "<link rel=stylesheet href=style.css><script src=script.js></script></head>"
+    "<body><h1>Channel</h1><p>A page with a style sheet, a script and a picture.</p>"
+    "<img src=last.svg alt=last></body></html>";
 static const char style[] = "body { font-family: sans-serif; background: #eef; } h1 { color: #336; }";
 static const char script[] = "document.documentElement.dataset.ready = 'yes';";
 static const char picture[] =
@@ -27,13 +29,15 @@ static void handle(SoupServer* server, SoupServerMessage* message, const char* p
     fflush(stdout);
     const char* type = "text/html";
     const char* body = NULL;
-    if (strcmp(path, "/page.html") == 0)
+    const char* folder_end = path[0] == '/' ? strchr(path + 1, '/') : NULL;
+    const char* name = folder_end ? folder_end : "";
+    if (strcmp(name, "/page.html") == 0)
         body = page;
-    else if (strcmp(path, "/style.css") == 0)
+    else if (strcmp(name, "/style.css") == 0)
         body = style, type = "text/css";
-    else if (strcmp(path, "/script.js") == 0)
+    else if (strcmp(name, "/script.js") == 0)
         body = script, type = "text/javascript";
-    else if (strcmp(path, "/last.svg") == 0)
+    else if (strcmp(name, "/last.svg") == 0)
         body = picture, type = "image/svg+xml";
     if (!body) {
         soup_server_message_set_status(message, 404, NULL);
