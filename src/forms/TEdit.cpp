@@ -16,10 +16,16 @@ TEdit::TEdit(PixelFixed& parent, const TBounds& bounds, const std::string& text,
     entry_.set_width_chars(0);
     changed_ = entry_.signal_changed().connect(Dispatched(this, &TEdit::Typed));
     insertHandler_ = ConnectSignal<&TEdit::Inserting>(entry_.gobj(), "insert-text", this);
+    ConnectSignal<&TEdit::Event>(entry_.gobj(), "event", this);
+    ConnectSignal<&TEdit::CatchUp>(entry_.gobj(), "grab-focus", this);  // before it selects the text
     Attach();
 }
 
-TEdit::~TEdit() { g_signal_handlers_disconnect_by_data(entry_.gobj(), this); }
+TEdit::~TEdit()
+{
+    if (tick_) gtk_widget_remove_tick_callback(GTK_WIDGET(entry_.gobj()), tick_);
+    g_signal_handlers_disconnect_by_data(entry_.gobj(), this);
+}
 
 void TEdit::Inserting(const gchar* text, gint length, gint* position)
 {
@@ -36,6 +42,7 @@ void TEdit::Inserting(const gchar* text, gint length, gint* position)
 
 void TEdit::Typed()
 {
+    behind_ = false;  // what the user changed is what the box shows
     text_ = core::Utf8ToAnsi(entry_.get_text().raw());
     if (OnChange) OnChange(this);
 }
@@ -44,10 +51,60 @@ void TEdit::SetText(const std::string& text)
 {
     if (text == text_) return;
     text_ = text;
+    // Laying a new text out costs a good part of a millisecond when it comes
+    // cold, as it does on a click; done in the click, it would hold back
+    // whatever the click starts (the keypad's page load) for nothing, since
+    // the window shows it only at its next frame. A box on screen therefore
+    // takes the text at the start of that frame; one off screen at once.
+    if (!entry_.get_mapped()) {
+        ShowText();
+    } else {
+        behind_ = true;
+        if (!tick_)
+            tick_ = gtk_widget_add_tick_callback(GTK_WIDGET(entry_.gobj()), &TEdit::FrameTick, this, nullptr);
+    }
+    if (OnChange) OnChange(this);
+}
+
+void TEdit::ShowText()
+{
+    behind_ = false;
     changed_.block();
     entry_.set_text(core::AnsiToUtf8(text_));
     changed_.unblock();
-    if (OnChange) OnChange(this);
+}
+
+void TEdit::CatchUp()
+{
+    if (behind_) ShowText();
+}
+
+gboolean TEdit::FrameTick(GtkWidget*, GdkFrameClock*, gpointer self) noexcept
+{
+    auto* edit = static_cast<TEdit*>(self);
+    edit->tick_ = 0;
+    Dispatch([edit] { edit->CatchUp(); });
+    return G_SOURCE_REMOVE;
+}
+
+gboolean TEdit::Event(GdkEvent*)
+{
+    // Keys, clicks and focus reach the box before anything they do to its
+    // text: the user works on the text stored last, never an older one.
+    CatchUp();
+    return FALSE;
+}
+
+void TEdit::Type(const std::string& utf8)
+{
+    CatchUp();
+    entry_.set_text(utf8);
+}
+
+std::string TEdit::ShownText()
+{
+    CatchUp();
+    return entry_.get_text();
 }
 
 }  // namespace forms

@@ -21,6 +21,7 @@ public:
     const std::string& Text() const { return text_; }
     // Writing an equal text does nothing. A different text is stored and
     // OnChange runs at once, inside this call; its errors reach the caller.
+    // A box on screen shows the new text from the next frame on.
     void SetText(const std::string& text);
     void SetReadOnly(bool readOnly) { entry_.set_editable(!readOnly); }
 
@@ -28,10 +29,18 @@ public:
     TNotifyEvent OnChange;
 
     // What the user's typing does (for tests): replaces the shown text.
-    void Type(const std::string& utf8) { entry_.set_text(utf8); }
-    std::string ShownText() const { return entry_.get_text(); }
+    void Type(const std::string& utf8);
+    // What the box shows once it has caught up with the stored text.
+    std::string ShownText();
 
 private:
+    // Puts the stored text into the box now.
+    void ShowText();
+    // The box is about to be used, by the user or by a frame: it must
+    // show the stored text first.
+    void CatchUp();
+    gboolean Event(GdkEvent* event);
+    static gboolean FrameTick(GtkWidget* widget, GdkFrameClock* clock, gpointer self) noexcept;
     // The user changed the text in the box.
     void Typed();
     // Text about to go into the box; with line breaks, it goes in without them.
@@ -40,6 +49,8 @@ private:
     Gtk::Entry entry_;
     std::string text_;
     sigc::connection changed_;
+    bool behind_ = false;  // the box still shows an older text
+    guint tick_ = 0;
 };
 
 }  // namespace forms

@@ -149,14 +149,16 @@ TEST_F(AccessibilityTest, AScreenReaderZapsWithTheKeysAndTheChannelSpinButton)
     EXPECT_EQ(Value(spin), 34);
     EXPECT_EQ(Text(address), "http://ch34.example/");
 
-    // One step up and two down through the spin button's actions.
+    // One step up and two down through the spin button's actions. The
+    // boxes show a new text from the window's next frame on, as a screen
+    // reader hears of it.
     ASSERT_TRUE(atk_action_do_action(ATK_ACTION(spin), 0));
     EXPECT_EQ(Value(spin), 35);
-    EXPECT_EQ(Text(display), "35");
+    EXPECT_TRUE(PumpUntil([&] { return Text(display) == "35"; }, 5s)) << Text(display);
     ASSERT_TRUE(atk_action_do_action(ATK_ACTION(spin), 1));
     ASSERT_TRUE(atk_action_do_action(ATK_ACTION(spin), 1));
     EXPECT_EQ(Value(spin), 33);
-    EXPECT_EQ(Text(display), "33");
+    EXPECT_TRUE(PumpUntil([&] { return Text(display) == "33"; }, 5s)) << Text(display);
     EXPECT_EQ(Text(address), "http://ch33.example/");
     EXPECT_FALSE(atk_action_do_action(ATK_ACTION(spin), 2));
 

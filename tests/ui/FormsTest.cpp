@@ -52,6 +52,47 @@ TEST_F(FormsTest, TextKeepsItsBytesAndShowsInvalidOnesAsReplacementCharacters)
     EXPECT_EQ(edit.ShownText(), "http://x/\uFFFD\uFFFD");
 }
 
+TEST_F(FormsTest, ABoxOnScreenShowsAWriteByTheNextFrameAndTakesKeysOnTheNewText)
+{
+    forms::TEdit edit(form.Client(), {0, 0, 100, 20}, "old", 0);
+    form.Show();
+    ASSERT_TRUE(PumpUntil([&] { return edit.Widget().get_mapped(); }, 10s));
+    GtkEntry* entry = GTK_ENTRY(edit.Widget().gobj());
+    auto shown = [entry] { return std::string(gtk_entry_get_text(entry)); };
+    std::vector<std::string> seen;
+    edit.OnChange = [&](forms::TObject*) { seen.push_back(edit.Text()); };
+
+    // The text and its handler change inside the write; the box by its frame.
+    edit.SetText("new");
+    EXPECT_EQ(seen, std::vector<std::string>{"new"});
+    EXPECT_TRUE(PumpUntil([&] { return shown() == "new"; }, 10s)) << shown();
+
+    // A key that comes before that frame types onto the text written last,
+    // at the start, where a write leaves the cursor.
+    gtk_widget_grab_focus(GTK_WIDGET(entry));
+    edit.SetText("fresh");
+    GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
+    key->key.window = GDK_WINDOW(g_object_ref(form.Window().get_window()->gobj()));
+    key->key.keyval = GDK_KEY_x;
+    gdk_event_set_device(key, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_widget_event(GTK_WIDGET(entry), key);
+    gdk_event_free(key);
+    EXPECT_EQ(edit.Text(), "xfresh");
+    EXPECT_EQ(shown(), "xfresh");
+    EXPECT_EQ(seen, (std::vector<std::string>{"new", "fresh", "xfresh"}));
+
+    // Focus that comes before that frame selects the whole new text.
+    forms::TButton other(form.Client(), {0, 30, 50, 20}, "B", 1);
+    other.Widget().show();
+    other.Widget().grab_focus();
+    edit.SetText("again");
+    gtk_widget_grab_focus(GTK_WIDGET(entry));
+    int start = -1, end = -1;
+    EXPECT_TRUE(gtk_editable_get_selection_bounds(GTK_EDITABLE(entry), &start, &end));
+    EXPECT_EQ(shown(), "again");
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, 5));
+}
+
 TEST_F(FormsTest, ErrorInANestedChangeHandlerEndsTheOuterHandler)
 {
     forms::TEdit edit(form.Client(), {0, 0, 100, 20}, "", 0);
