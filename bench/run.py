@@ -197,7 +197,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=10)
     parser.add_argument("--idle", type=float, default=10.0)
     parser.add_argument("--settle", type=float, default=1.5)
-    parser.add_argument("--clicks", type=int, default=6, help="channel switches per launch; their median counts")
+    parser.add_argument("--clicks", type=int, default=10, help="channel switches per launch; their median counts")
     args = parser.parse_args()
     args.xtool = os.path.join(args.build, "bench", "xtool")
     programs = [
