@@ -231,13 +231,29 @@ def run_rounds(programs, args, server):
 
 
 def report(results, args):
+    # Every switch counts, paired with the floor's switch of the same round
+    # and the same place in its launch's sequence: the first switches after
+    # start take twice as long as the later ones (the engine warms up), so a
+    # launch's own median lands between the two and magnifies small shifts.
+    def samples(name, metric):
+        if metric == "switch":
+            return [value for values in results[name] for value in values["switches"]]
+        return [values[metric] for values in results[name]]
+
+    def pairs(metric, floor):
+        if metric == "switch":
+            return [(k, f) for kv, fv in zip(results["korvane"], results[floor])
+                    for k, f in zip(kv["switches"], fv["switches"])]
+        return [(kv[metric], fv[metric]) for kv, fv in zip(results["korvane"], results[floor])]
+
     def median(name, metric):
-        return statistics.median(values[metric] for values in results[name])
+        return statistics.median(samples(name, metric))
 
     def ratio(metric, floor):
-        return statistics.median(k[metric] / f[metric] for k, f in zip(results["korvane"], results[floor]))
+        return statistics.median(k / f for k, f in pairs(metric, floor))
 
-    print(f"{args.rounds} rounds after a warm-up, medians; ratios are medians of paired ratios")
+    print(f"{args.rounds} rounds after a warm-up, {args.clicks} channel switches a launch; medians; "
+          "ratios are medians of paired ratios (switches paired by round and by place in the launch)")
     print()
     print("| measure | Korvane | floor + gtkmm | floor | Korvane / its floor | target |")
     print("|---|---|---|---|---|---|")
@@ -250,6 +266,11 @@ def report(results, args):
               f"| {median('floor', metric):.1f} {unit} | {ratio(metric, floor):.2f} (vs {floor}) | {target} |")
     print(f"| idle CPU over {args.idle:.0f} s | {median('korvane', 'idle'):.2f} % | {median('floor+gtkmm', 'idle'):.2f} % "
           f"| {median('floor', 'idle'):.2f} % | | < 0.5 % |")
+    first = statistics.median(k[0] / f[0] for k, f in zip(
+        (values["switches"] for values in results["korvane"]), (values["switches"] for values in results["floor"])))
+    print()
+    print(f"First switch after start: Korvane {statistics.median(v['switches'][0] for v in results['korvane']):.1f} ms, "
+          f"floor {statistics.median(v['switches'][0] for v in results['floor']):.1f} ms, ratio {first:.2f}")
 
 
 if __name__ == "__main__":
