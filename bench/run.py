@@ -197,7 +197,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=10)
     parser.add_argument("--idle", type=float, default=10.0)
     parser.add_argument("--settle", type=float, default=1.5)
-    parser.add_argument("--clicks", type=int, default=10, help="channel switches per launch; their median counts")
+    parser.add_argument("--clicks", type=int, default=10, help="channel switches per launch; each one counts")
     args = parser.parse_args()
     args.xtool = os.path.join(args.build, "bench", "xtool")
     programs = [
@@ -266,12 +266,13 @@ def report(results, args):
               f"| {median('floor', metric):.1f} {unit} | {ratio(metric, floor):.2f} (vs {floor}) | {target} |")
     print(f"| idle CPU over {args.idle:.0f} s | {median('korvane', 'idle'):.2f} % | {median('floor+gtkmm', 'idle'):.2f} % "
           f"| {median('floor', 'idle'):.2f} % | | < 0.5 % |")
-    first = statistics.median(k[0] / f[0] for k, f in zip(
-        (values["switches"] for values in results["korvane"]), (values["switches"] for values in results["floor"])))
-    print()
-    print(f"First switch after start: Korvane {statistics.median(v['switches'][0] for v in results['korvane']):.1f} ms, "
-          f"floor {statistics.median(v['switches'][0] for v in results['floor']):.1f} ms, ratio {first:.2f}")
+    def first(name):
+        return [values["switches"][0] for values in results[name]]
 
+    print()
+    print(f"First switch after start: Korvane {statistics.median(first('korvane')):.1f} ms, "
+          f"floor {statistics.median(first('floor')):.1f} ms, "
+          f"ratio {statistics.median(k / f for k, f in zip(first('korvane'), first('floor'))):.2f}")
 
 if __name__ == "__main__":
     main()

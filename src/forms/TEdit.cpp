@@ -5,6 +5,7 @@
 #include "forms/Signal.h"
 
 #include <cstring>
+#include <utility>
 
 namespace forms {
 
@@ -23,8 +24,13 @@ TEdit::TEdit(PixelFixed& parent, const TBounds& bounds, const std::string& text,
 
 TEdit::~TEdit()
 {
-    if (tick_) gtk_widget_remove_tick_callback(GTK_WIDGET(entry_.gobj()), tick_);
+    StopTick();
     g_signal_handlers_disconnect_by_data(entry_.gobj(), this);
+}
+
+void TEdit::StopTick()
+{
+    if (tick_) gtk_widget_remove_tick_callback(GTK_WIDGET(entry_.gobj()), std::exchange(tick_, 0));
 }
 
 void TEdit::Inserting(const gchar* text, gint length, gint* position)
@@ -42,7 +48,7 @@ void TEdit::Inserting(const gchar* text, gint length, gint* position)
 
 void TEdit::Typed()
 {
-    behind_ = false;  // what the user changed is what the box shows
+    StopTick();  // what the user changed is what the box shows
     text_ = core::Utf8ToAnsi(entry_.get_text().raw());
     if (OnChange) OnChange(this);
 }
@@ -56,19 +62,16 @@ void TEdit::SetText(const std::string& text)
     // whatever the click starts (the keypad's page load) for nothing, since
     // the window shows it only at its next frame. A box on screen therefore
     // takes the text at the start of that frame; one off screen at once.
-    if (!entry_.get_mapped()) {
+    if (!entry_.get_mapped())
         ShowText();
-    } else {
-        behind_ = true;
-        if (!tick_)
-            tick_ = gtk_widget_add_tick_callback(GTK_WIDGET(entry_.gobj()), &TEdit::FrameTick, this, nullptr);
-    }
+    else if (!tick_)
+        tick_ = gtk_widget_add_tick_callback(GTK_WIDGET(entry_.gobj()), &TEdit::FrameTick, this, nullptr);
     if (OnChange) OnChange(this);
 }
 
 void TEdit::ShowText()
 {
-    behind_ = false;
+    StopTick();
     changed_.block();
     entry_.set_text(core::AnsiToUtf8(text_));
     changed_.unblock();
@@ -76,14 +79,14 @@ void TEdit::ShowText()
 
 void TEdit::CatchUp()
 {
-    if (behind_) ShowText();
+    if (tick_) ShowText();
 }
 
 gboolean TEdit::FrameTick(GtkWidget*, GdkFrameClock*, gpointer self) noexcept
 {
     auto* edit = static_cast<TEdit*>(self);
-    edit->tick_ = 0;
-    Dispatch([edit] { edit->CatchUp(); });
+    edit->tick_ = 0;  // ends with this call
+    Dispatch([edit] { edit->ShowText(); });
     return G_SOURCE_REMOVE;
 }
 

@@ -41,6 +41,7 @@ private:
     void CatchUp();
     gboolean Event(GdkEvent* event);
     static gboolean FrameTick(GtkWidget* widget, GdkFrameClock* clock, gpointer self) noexcept;
+    void StopTick();
     // The user changed the text in the box.
     void Typed();
     // Text about to go into the box; with line breaks, it goes in without them.
@@ -49,7 +50,8 @@ private:
     Gtk::Entry entry_;
     std::string text_;
     sigc::connection changed_;
-    bool behind_ = false;  // the box still shows an older text
+    // While the box still shows an older text: the frame callback that
+    // brings it up to date.
     guint tick_ = 0;
 };
 
