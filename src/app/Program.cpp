@@ -1,19 +1,27 @@
 #include "app/Program.h"
 
+#include "app/CommandLine.h"
 #include "app/Reg.h"
+#include "app/Remote.h"
 #include "app/WebBrowser.h"
 #include "forms/Application.h"
 
 int RunKorvane(int argc, char** argv)
 {
     using forms::Application;
-    // First of all, so that a signal during start-up ends the program the
-    // normal way once it runs, instead of killing it.
+    const CommandLine command = ReadCommandLine(argc, argv);
+    if (command.exitStatus) return *command.exitStatus;
+    if (command.remote) return SendRemoteRequest(*command.remote);
+    // Before anything that can take time, so that a signal during start-up
+    // ends the program the normal way once it runs, instead of killing it.
     forms::EndSignalWatch endSignals;
     try {
         Application->Initialize(argc, argv);
         // The name of the menu entry (korvane.desktop) and of the icon.
         Application->SetDesktopName("korvane");
+        // One program a folder, so that no two save over each other's files:
+        // a second start brings the first one's window to the front.
+        if (!Application->Register(WorkingFolderProgramId(), RemoteActions())) return 0;
         Application->CreateForm(Form1);
         Application->CreateForm(Regist);
         Application->Run();

@@ -1,5 +1,6 @@
 #include "forms/Application.h"
 
+#include "forms/ApplicationBus.h"
 #include "forms/Dispatch.h"
 #include "forms/Exceptions.h"
 #include "forms/MessageBox.h"
@@ -73,10 +74,13 @@ void TApplication::Run()
         // A signal came during start-up: end as the signal asks, unseen.
         main->Close();
         Terminate();
-        return;
+    } else {
+        main->Show();
+        while (!terminated_) g_main_context_iteration(nullptr, TRUE);
     }
-    main->Show();
-    while (!terminated_) g_main_context_iteration(nullptr, TRUE);
+    // The main form has closed and saved what it keeps: a new start may
+    // now run a program of its own.
+    Unregister();
 }
 
 void TApplication::Terminate()
@@ -123,6 +127,7 @@ void TApplication::ShowException(std::exception_ptr error) const
 void TApplication::DestroyForms()
 {
     while (!forms_.empty()) forms_.pop_back();
+    Unregister();
     terminated_ = false;
     ending_ = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -9,6 +10,15 @@
 namespace forms {
 
 class TForm;
+
+// Something other programs may ask of the running program through the
+// session bus (org.gtk.Actions): its name and what it does, given a number
+// (an int32) when it takes one.
+struct TAction {
+    std::string Name;
+    bool TakesNumber = false;
+    std::function<void(int)> Execute;
+};
 
 // The application object: initialises the window system, creates the forms
 // (the first becomes the main form), runs the message loop and shows errors.
@@ -31,6 +41,20 @@ public:
     // before the first window is shown. Without such an icon in the theme the
     // windows just have none.
     void SetDesktopName(const std::string& name);
+
+    // One program an ID. Registers the application on the session bus under
+    // `id` (org.freedesktop.Application, and org.gtk.Actions with `actions`,
+    // under the ID's object path) and returns true. When a program of this ID
+    // runs already, asks it to bring its main form to the front and returns
+    // false: this one is to end. With an empty ID, without a session bus or
+    // when the bus refuses, the program runs unregistered, as one of many
+    // (true). An action runs only while the main form is on show and no modal
+    // window is open, when the window would take a click too. Call after
+    // Initialize and before the first form.
+    bool Register(const std::string& id, const std::vector<TAction>& actions);
+    // Gives the ID up, so that a new start gets a program of its own; Run
+    // does it once the main form has closed (and saved what it keeps).
+    void Unregister();
 
     // Allocates the form, stores it in `reference`, then constructs it, so
     // that the constructor can already reach the form through its global.
@@ -76,13 +100,20 @@ public:
     // of an unknown type a general sentence.
     void ShowException(std::exception_ptr error) const;
 
-    // Destroys the forms, newest first; the application can then create new ones.
+    // Destroys the forms, newest first, and gives up the ID; the application
+    // can then register and create new ones.
     void DestroyForms();
 
 private:
+    class Registration;
+
     void AdoptForm(TForm* form);
+    // The main form is on show and nothing modal waits for an answer.
+    bool TakesInput() const;
+    void PresentMainForm();
 
     std::vector<std::unique_ptr<TForm>> forms_;
+    std::unique_ptr<Registration> registration_;
     std::string title_ = "Korvane";
     bool displayOpen_ = false;
     bool terminated_ = false;

@@ -35,6 +35,37 @@ std::string ChannelFileKeptUnchanged(const std::string& path, const core::FileEr
            g_strerror(error.Error()) + ")。終了時も \"" + path + "\" は書き換えません";
 }
 
+std::string CommandLineSummary()
+{
+    return "テレビのように使うウェブブラウザーです。チャンネル表 (urls.txt) と窓の位置 (Korvane.ini) は\n"
+           "起動したフォルダーに置き、フォルダーごとに一つだけ動きます。";
+}
+
+std::string VersionOption() { return "版を表示して終了する"; }
+
+std::string RemoteOption()
+{
+    return "このフォルダーで動いている Korvane のチャンネルを切り替える: up (上へ)、down (下へ)、0-99 "
+           "(その番号へ)";
+}
+
+std::string UnexpectedArgument(const std::string& argument)
+{
+    return "引数 \"" + argument + "\" は使えません (ファイルやアドレスは開きません)";
+}
+
+std::string UnknownRemoteWord(const std::string& word)
+{
+    return "--remote には up、down または 0 から 99 のチャンネル番号を指定してください (\"" + word + "\")";
+}
+
+std::string NoProgramInFolder(const std::string& folder)
+{
+    return "\"" + folder + "\" で動いている Korvane はありません";
+}
+
+std::string RemoteFailed(const std::string& reason) { return "リモコンの操作を送れません: " + reason; }
+
 std::string EnterAChannelNumber() { return "0-99の数字を入力してください"; }
 
 std::string NotAnInteger(const std::string& text) { return "'" + text + "' は整数ではありません"; }

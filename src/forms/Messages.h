@@ -25,6 +25,19 @@ std::string ChannelFileKeptAsBackup(const std::string& path, const std::string& 
 // The same, but the copy failed (`error`): the file is left as it is at close.
 std::string ChannelFileKeptUnchanged(const std::string& path, const core::FileError& error);
 
+// The command line (korvane --help): what the program is, and its options.
+std::string CommandLineSummary();
+std::string VersionOption();
+std::string RemoteOption();
+// The command line asks for what the program does not do: an argument it
+// does not take, or a word --remote does not know.
+std::string UnexpectedArgument(const std::string& argument);
+std::string UnknownRemoteWord(const std::string& word);
+// korvane --remote found no program started in `folder`.
+std::string NoProgramInFolder(const std::string& folder);
+// korvane --remote could not reach the program: the bus's reason.
+std::string RemoteFailed(const std::string& reason);
+
 // The register dialog's entry is empty or not a channel number.
 std::string EnterAChannelNumber();
 // The register dialog's entry is no integer at all; `text` as typed, UTF-8.
