@@ -1,0 +1,168 @@
+// The remote's actions on the windows (with the fake pane, which records
+// every request): korvane --remote, run as a person runs it, reaches the
+// windows of this process through a session bus of the test's own, and takes
+// the steps of the window's own controls.
+
+#include "support/SessionBus.h"
+#include "support/UiTest.h"
+
+#include "app/Remote.h"
+#include "core/Keypad.h"
+
+#include <gio/gio.h>
+#include <glibmm/main.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class RemoteActionsTest : public UiTest {
+protected:
+    SessionBus bus;
+    GDBusConnection* connection = nullptr;
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(bus.Address().empty());
+        // The process's connection to the session bus (the one GApplication
+        // uses) would end the process when the test's bus goes away.
+        connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        ASSERT_NE(connection, nullptr);
+        g_dbus_connection_set_exit_on_close(connection, FALSE);
+        Start();
+        for (int n = 0; n < 100; ++n) Form1->ListBox1.Items.Put(n, "http://ch" + std::to_string(n) + "/");
+        Form1->Show();
+        ASSERT_TRUE(forms::Application->Register(WorkingFolderProgramId(), RemoteActions()));
+    }
+
+    void TearDown() override
+    {
+        forms::Application->Unregister();
+        if (connection) {
+            g_dbus_connection_close_sync(connection, nullptr, nullptr);
+            g_object_unref(connection);
+        }
+    }
+
+    // Runs `korvane --remote word` here, answering its request meanwhile;
+    // gives the exit status.
+    int Remote(const std::string& word)
+    {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execl(KORVANE_BINARY, KORVANE_BINARY, "--remote", word.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        if (!PumpUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30s)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            return -1;
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Shows channel `channel` as the register command would, then forgets
+    // what the pane was asked so far.
+    void OnAir(int channel)
+    {
+        Form1->UpDown1.SetPosition(channel);
+        Form1->Edit2.SetText(core::ChannelDisplayText(channel));
+        Pane().calls.clear();
+    }
+
+    struct Seen {
+        std::string display, address;
+        int position;
+        std::vector<std::string> navigations;
+        bool operator==(const Seen&) const = default;
+    };
+    Seen Look()
+    {
+        return {Form1->Edit2.Text(), Form1->Edit1.Text(), Form1->UpDown1.Position(), Navigations()};
+    }
+};
+
+TEST_F(RemoteActionsTest, EachRequestTakesTheStepsOfTheWindowsOwnControl)
+{
+    // Channel 07 is empty, so its arrow step asks the pane once.
+    Form1->ListBox1.Items.Put(7, "");
+    struct Case {
+        int from;
+        const char* word;
+        std::function<void()> control;  // what the window's own control does
+        std::vector<std::string> navigations;
+    };
+    const auto up = [] { Form1->UpDown1.Step(forms::TUDBtnType::btNext); };
+    const auto down = [] { Form1->UpDown1.Step(forms::TUDBtnType::btPrev); };
+    const auto registerShows = [](int channel) {
+        // The register command's steps that show the registered channel.
+        return [channel] {
+            Form1->UpDown1.SetPosition(channel);
+            Form1->Edit2.SetText(core::ChannelDisplayText(channel));
+        };
+    };
+    const std::vector<Case> cases = {
+        {5, "up", up, {"http://ch6/", "http://ch6/"}},
+        {8, "down", down, {"<null>"}},
+        {6, "up", up, {"<null>"}},
+        {99, "up", up, {}},
+        {0, "down", down, {}},
+        {5, "42", registerShows(42), {"http://ch42/"}},
+        {42, "42", registerShows(42), {}},
+        {42, "07", registerShows(7), {"<null>"}},
+        {3, "0", registerShows(0), {"http://ch0/"}},
+        {0, "99", registerShows(99), {"http://ch99/"}},
+    };
+    for (const Case& c : cases) {
+        OnAir(c.from);
+        ASSERT_EQ(Remote(c.word), 0) << c.word;
+        const Seen remote = Look();
+        OnAir(c.from);
+        c.control();
+        EXPECT_EQ(remote, Look()) << "from " << c.from << ": " << c.word;
+        EXPECT_EQ(remote.navigations, c.navigations) << "from " << c.from << ": " << c.word;
+        // The display and the address box agree with the channel on air.
+        EXPECT_EQ(remote.display, core::ChannelDisplayText(remote.position));
+        EXPECT_EQ(remote.address, Form1->ListBox1.Items.Get(remote.position));
+    }
+    EXPECT_TRUE(presenter.boxes.empty());
+}
+
+TEST_F(RemoteActionsTest, ATuneToTheChannelOnAirLeavesATypedAddressAsTheRegisterCommandDoes)
+{
+    OnAir(47);
+    Form1->Edit1.Type("typed.example");
+    ASSERT_EQ(Remote("47"), 0);
+    EXPECT_EQ(Form1->Edit1.Text(), "typed.example");
+    EXPECT_TRUE(Navigations().empty());
+}
+
+TEST_F(RemoteActionsTest, WhileTheRegisterDialogWaitsTheRemoteIsIgnored)
+{
+    OnAir(5);
+    int status = -1;
+    Glib::signal_idle().connect_once([&] {
+        status = Remote("42");
+        Remote("up");
+        Regist->Button1.Click();  // cancel
+    });
+    Form1->Button4.Click();  // "登録": the dialog, modal
+    EXPECT_EQ(status, 0);    // taken, and ignored
+    EXPECT_EQ(Form1->Edit2.Text(), "05");
+    EXPECT_EQ(Form1->UpDown1.Position(), 5);
+    EXPECT_TRUE(Navigations().empty());
+
+    ASSERT_EQ(Remote("42"), 0);  // the window takes input again
+    EXPECT_EQ(Form1->Edit2.Text(), "42");
+    EXPECT_EQ(Navigations(), std::vector<std::string>{"http://ch42/"});
+}
+
+}  // namespace
