@@ -51,7 +51,8 @@ void Tune(int channel)
 std::string WorkingFolderProgramId()
 {
     const std::string folder = WorkingFolder();
-    return folder.empty() ? std::string() : core::ProgramIdForFolder(KORVANE_APPLICATION_ID, folder);
+    if (folder.empty() || !core::SessionBusKnown()) return {};
+    return core::ProgramIdForFolder(KORVANE_APPLICATION_ID, folder);
 }
 
 std::vector<forms::TAction> RemoteActions()
@@ -71,7 +72,9 @@ int SendRemoteRequest(const core::RemoteRequest& request)
         std::cerr << title << ": " << message << std::endl;
         return 1;
     };
-    if (folder.empty()) return fail(forms::messages::NoProgramInFolder("."));
+    // Without a bus no program can be reached, and none is started.
+    if (folder.empty() || !core::SessionBusKnown())
+        return fail(forms::messages::NoProgramInFolder(folder.empty() ? "." : folder));
     const std::string id = core::ProgramIdForFolder(KORVANE_APPLICATION_ID, folder);
 
     GError* failure = nullptr;

@@ -11,7 +11,8 @@
 // `korvane --remote` sends one to the program of the folder it runs in.
 
 // The application ID of the program of the working folder (its real path);
-// empty when the folder has none (it was removed).
+// empty when the folder has none (it was removed) or there is no session bus
+// to register on.
 std::string WorkingFolderProgramId();
 
 // What the running program lets other programs do, on its main window,

@@ -3,6 +3,9 @@
 #include "core/GLibPtr.h"
 
 #include <glib.h>
+#include <glib/gstdio.h>
+
+#include <sys/stat.h>
 
 namespace core {
 
@@ -22,6 +25,17 @@ std::string ObjectPathForId(const std::string& id)
         if (c == '-') c = '_';
     }
     return path;
+}
+
+bool SessionBusKnown()
+{
+    const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address) return true;
+    const char* runtime = g_getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) return false;
+    const GCharPtr socket(g_build_filename(runtime, "bus", nullptr));
+    struct stat info;
+    return g_stat(socket.get(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
 }  // namespace core

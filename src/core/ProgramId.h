@@ -15,4 +15,10 @@ std::string ProgramIdForFolder(const std::string& baseId, const std::string& fol
 // "/", then the ID with each "." made "/" and each "-" made "_".
 std::string ObjectPathForId(const std::string& id);
 
+// Whether a session bus is there to be found: its address is set, or the
+// login session's bus socket ($XDG_RUNTIME_DIR/bus) exists. Without one,
+// GLib would try to start a bus through dbus-launch, which takes time and
+// talks to the display; a program alone on its display needs none.
+bool SessionBusKnown();
+
 }  // namespace core

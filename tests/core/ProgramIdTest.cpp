@@ -1,10 +1,19 @@
 #include "core/ProgramId.h"
 
+#include "support/TempDir.h"
+
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +73,75 @@ TEST(ProgramIdTest, TheObjectPathIsGApplicationsForTheId)
     EXPECT_EQ(ObjectPathForId("io.github.korvane.korvane.f0123456789abcdef"),
               "/io/github/korvane/korvane/f0123456789abcdef");
     EXPECT_EQ(ObjectPathForId("org.my-site.Tv_Set.fa"), "/org/my_site/Tv_Set/fa");
+}
+
+}  // namespace
+
+namespace {
+
+// Sets an environment variable for a while (nullptr unsets it).
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = g_getenv(name)) previous_ = old;
+        if (value)
+            g_setenv(name, value, TRUE);
+        else
+            g_unsetenv(name);
+    }
+    ~ScopedVariable()
+    {
+        if (previous_)
+            g_setenv(name_, previous_->c_str(), TRUE);
+        else
+            g_unsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+TEST(ProgramIdTest, ASessionBusIsKnownByItsAddressOrTheSessionsSocket)
+{
+    TempDir runtime;  // a runtime folder, with or without a socket "bus"
+    const std::string folder = runtime.path().string();
+    const std::string withSocket = folder + "/with";
+    std::filesystem::create_directories(withSocket);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = withSocket + "/bus";
+    ASSERT_LT(path.size(), sizeof(address.sun_path));
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    WriteBytes(folder + "/bus", "");  // a plain file is no bus
+
+    struct Case {
+        const char* address;
+        const char* runtime;
+        bool known;
+    };
+    const Case cases[] = {
+        {"unix:path=/run/user/1000/bus", nullptr, true},
+        {"", nullptr, false},
+        {nullptr, nullptr, false},
+        {nullptr, "", false},
+        {nullptr, withSocket.c_str(), true},
+        {"", withSocket.c_str(), true},
+        {nullptr, folder.c_str(), false},
+        {nullptr, "/nonexistent", false},
+    };
+    for (const Case& c : cases) {
+        const ScopedVariable bus("DBUS_SESSION_BUS_ADDRESS", c.address);
+        const ScopedVariable run("XDG_RUNTIME_DIR", c.runtime);
+        EXPECT_EQ(core::SessionBusKnown(), c.known)
+            << (c.address ? c.address : "(unset)") << " " << (c.runtime ? c.runtime : "(unset)");
+    }
+    close(fd);
 }
 
 }  // namespace
