@@ -376,7 +376,11 @@ TEST_F(FullDiskTest, ARegistrationThatCannotBeSavedIsReportedAtOnceAndTheFileSta
     kill(pid, SIGTERM);
     EXPECT_EQ(WaitForExit(pid), 0);
     pid = -1;
-    EXPECT_NE(ReadBytes("stderr.txt").find("\"urls.txt\""), std::string::npos) << ReadBytes("stderr.txt");
+    const std::string said = ReadBytes("stderr.txt");
+    EXPECT_NE(said.find("\"urls.txt\""), std::string::npos) << said;
+    EXPECT_TRUE(said.find("No space left on device") != std::string::npos ||
+                said.find("File too large") != std::string::npos)
+        << said;
 }
 
 TEST(ProgramTest, PlacementValuesAtTheEdgesOfIntShowTheWindowWithoutToolkitErrors)
