@@ -4,7 +4,9 @@
 #include "browser/WebKitPane.h"
 #include "core/ChannelFile.h"
 #include "core/CodePage.h"
+#include "core/LeftOverFiles.h"
 #include "core/Placement.h"
+#include "core/Saturated.h"
 #include "forms/Application.h"
 #include "forms/Bind.h"
 #include "forms/Exceptions.h"
@@ -80,6 +82,7 @@ TForm1::TForm1(forms::TApplication* Owner)
     UpDown1.OnClick = forms::Bind(this, &TForm1::UpDown1Click);
     Edit2.OnChange = forms::Bind(this, &TForm1::Edit2Change);
 
+    core::RemoveLeftOverTemporaries(".");  // of a run that was killed while it saved
     core::ReadPlacementFile(*Form1);
     const core::ChannelFileReadResult channels = core::ReadChannelFile(Form1->ListBox1.Items, DefaultURL);
     rewriteChannelFile_ = channels.MayRewrite();
@@ -121,10 +124,11 @@ bool TForm1::ShowStartNotice()
 
 void TForm1::FormResize(TObject*)
 {
-    const int width = Form1->ClientWidth();
-    const int height = Form1->ClientHeight();
-    CppWebBrowser1->SetBounds(88, 96, width - 88, height - 128);
-    Edit1.SetWidth(width - 138);
+    // In 64 bits: the placement file can set the size to any int.
+    const std::int64_t width = Form1->ClientWidth();
+    const std::int64_t height = Form1->ClientHeight();
+    CppWebBrowser1->SetBounds(88, 96, core::Saturated(width - 88), core::Saturated(height - 128));
+    Edit1.SetWidth(core::Saturated(width - 138));
 }
 
 void TForm1::FormClose(TObject*, forms::TCloseAction&)
@@ -215,6 +219,29 @@ void TForm1::Button4Click(TObject*)
 
     CopyLocationToAddress();
     ListBox1.Items.Put(channel, Edit1.Text());
-    UpDown1.SetPosition(channel);
-    Edit2.SetText(core::ChannelDisplayText(channel));
+    // The entry is accepted: it goes to disk once the last step is done, and
+    // also when that step fails, so that no crash or kill after this point
+    // can cost it.
+    try {
+        UpDown1.SetPosition(channel);
+        Edit2.SetText(core::ChannelDisplayText(channel));
+    } catch (...) {
+        const std::exception_ptr stepFailed = std::current_exception();
+        try {
+            SaveRegisteredChannel();
+        } catch (const std::exception& error) {
+            forms::Application->ShowException(error);
+        }
+        std::rethrow_exception(stepFailed);
+    }
+    SaveRegisteredChannel();
+}
+
+void TForm1::SaveRegisteredChannel()
+{
+    // As the close writes it, and only when the close may: a file whose
+    // unread content could not be kept stays as it is. A failure shows in
+    // the error box now; the entry stays in the table, and the close tries
+    // again.
+    if (rewriteChannelFile_) core::WriteChannelFile(ListBox1.Items);
 }

@@ -102,6 +102,8 @@ public:
 
 private:
     void PressKeypadKey(core::KeypadKey key);
+    // Writes the channel file after a registration.
+    void SaveRegisteredChannel();
     bool WindowMapped(GdkEventAny* event);
     bool ShowStartNotice();
 

@@ -2,6 +2,7 @@
 
 #include "core/DownloadFile.h"
 #include "core/GLibPtr.h"
+#include "core/LeftOverFiles.h"
 #include "forms/Messages.h"
 #include "forms/Signal.h"
 
@@ -46,6 +47,7 @@ private:
     gboolean DecideDestination(gchar* suggested)
     {
         folder_ = FolderOverride().empty() ? core::UserDownloadFolder() : FolderOverride();
+        core::RemoveLeftOverPartialDownloadsOnce(folder_);  // of a run that was killed
         name_ = core::SafeDownloadName(suggested ? suggested : "");
         partial_ = core::PartialDownloadPath(folder_, name_);
         const core::GCharPtr uri(g_filename_to_uri(partial_.c_str(), nullptr, nullptr));

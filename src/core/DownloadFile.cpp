@@ -120,6 +120,21 @@ std::string PartialDownloadPath(const std::string& folder, const std::string& na
     }
 }
 
+bool IsPartialDownloadName(std::string_view name)
+{
+    // "." name "." eight hex digits ".part", as above.
+    constexpr std::string_view part = ".part";
+    if (name.ends_with(".wkdownload")) name.remove_suffix(std::string_view(".wkdownload").size());
+    constexpr std::size_t random = 8;
+    if (!name.starts_with('.') || !name.ends_with(part) || name.size() < 2 + 1 + random + part.size())
+        return false;
+    name.remove_suffix(part.size());
+    const std::string_view digits = name.substr(name.size() - random);
+    for (const char c : digits)
+        if (!g_ascii_isdigit(c) && !(c >= 'a' && c <= 'f')) return false;
+    return name[name.size() - random - 1] == '.';
+}
+
 std::variant<std::string, FileError> MoveIntoPlace(const std::string& partial, const std::string& folder,
                                                    const std::string& name)
 {

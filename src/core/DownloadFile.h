@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "core/FileError.h"
@@ -28,6 +29,10 @@ std::string NumberedName(const std::string& name, int n);
 // A name in `folder` for the partial download of `name` that nothing uses
 // yet (it is not created here).
 std::string PartialDownloadPath(const std::string& folder, const std::string& name);
+// True when `name` (a bare file name) has the form of such a partial
+// download, or of the web engine's own file for it (the same name and
+// ".wkdownload").
+bool IsPartialDownloadName(std::string_view name);
 
 // Moves the finished `partial` file into `folder` as `name`, or as the first
 // numbered alternative that does not exist, never replacing an existing

@@ -3,6 +3,16 @@
 #include <glib.h>
 
 namespace forms::messages {
+namespace {
+
+// Why a file failed, in the system's words where it has them.
+std::string FileErrorReason(const core::FileError& error)
+{
+    if (error.Error() == core::kNotARegularFile) return "通常のファイルではありません";
+    return g_strerror(error.Error());
+}
+
+}  // namespace
 
 std::string NoDisplay()
 {
@@ -20,7 +30,7 @@ std::string FileFailed(const core::FileError& error)
 {
     const char* verb =
         error.Operation() == core::FileOperation::Read ? "を読み込めません" : "を保存できません";
-    return "\"" + error.Path() + "\" " + verb + ": " + g_strerror(error.Error());
+    return "\"" + error.Path() + "\" " + verb + ": " + FileErrorReason(error);
 }
 
 std::string ChannelFileKeptAsBackup(const std::string& path, const std::string& backup)
@@ -32,7 +42,7 @@ std::string ChannelFileKeptAsBackup(const std::string& path, const std::string& 
 std::string ChannelFileKeptUnchanged(const std::string& path, const core::FileError& error)
 {
     return "\"" + path + "\" に読み込めない内容がありますが、\"" + error.Path() + "\" を保存できません (" +
-           g_strerror(error.Error()) + ")。終了時も \"" + path + "\" は書き換えません";
+           FileErrorReason(error) + ")。終了時も \"" + path + "\" は書き換えません";
 }
 
 std::string CommandLineSummary()

@@ -1,5 +1,7 @@
 #include "forms/PixelFixed.h"
 
+#include "forms/ToolkitLimits.h"
+
 #include <algorithm>
 
 namespace forms {
@@ -48,14 +50,21 @@ void PixelFixed::UpdateFocusChain()
 void PixelFixed::on_size_allocate(Gtk::Allocation& allocation)
 {
     set_allocation(allocation);
+    const ScreenSize screen = LargestUsefulSize();
     for (auto& [child, bounds] : bounds_) {
         if (!child->get_visible()) continue;
-        int minimum = 0, natural = 0;
+        int minimumWidth = 0, minimumHeight = 0, natural = 0;
         // GTK wants the size asked before it is given.
-        child->get_preferred_width(minimum, natural);
-        child->get_preferred_height(minimum, natural);
-        Gtk::Allocation place(allocation.get_x() + bounds.Left, allocation.get_y() + bounds.Top,
-                              std::max(bounds.Width, 0), std::max(bounds.Height, 0));
+        child->get_preferred_width(minimumWidth, natural);
+        child->get_preferred_height(minimumHeight, natural);
+        // A child with no room is not drawn (GTK warns about an entry drawn
+        // narrower than its frame), and keeps an allocation GTK can lay out.
+        const bool room = bounds.Width > 0 && bounds.Height > 0;
+        if (child->get_child_visible() != room) child->set_child_visible(room);
+        Gtk::Allocation place(ToolkitPosition(std::int64_t{allocation.get_x()} + bounds.Left),
+                              ToolkitPosition(std::int64_t{allocation.get_y()} + bounds.Top),
+                              room ? ToolkitSize(bounds.Width, 0, screen.Width) : minimumWidth,
+                              room ? ToolkitSize(bounds.Height, 0, screen.Height) : minimumHeight);
         child->size_allocate(place);
     }
 }

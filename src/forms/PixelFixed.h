@@ -11,7 +11,7 @@ namespace forms {
 
 // A client area that puts each child at exactly its bounds in pixels and asks
 // for no size of its own, so the window can be sized freely as the design
-// allows. Children whose bounds are negative in size get none.
+// allows. Children whose bounds are empty or negative in size are not shown.
 class PixelFixed : public Gtk::Fixed {
 public:
     PixelFixed();

@@ -3,6 +3,7 @@
 #include "forms/Application.h"
 #include "forms/Signal.h"
 #include "forms/TStatusBar.h"
+#include "forms/ToolkitLimits.h"
 
 #include <gdkmm/display.h>
 #include <gdkmm/monitor.h>
@@ -23,7 +24,7 @@ TForm::TForm(TApplication*, const TFormDesign& design)
     window_.set_gravity(Gdk::GRAVITY_NORTH_WEST);
     window_.add(client_);
     client_.show();
-    window_.move(left_, top_);
+    MoveNative();
     ApplyNativeSize();
     window_.signal_configure_event().connect(Dispatched(this, &TForm::OnConfigure, false), false);
     window_.signal_map_event().connect(Dispatched(this, &TForm::OnMap, false), false);
@@ -44,14 +45,16 @@ void TForm::DockBottom(TStatusBar& bar)
 void TForm::SetLeft(int value)
 {
     left_ = value;
-    window_.move(left_, top_);
+    MoveNative();
 }
 
 void TForm::SetTop(int value)
 {
     top_ = value;
-    window_.move(left_, top_);
+    MoveNative();
 }
+
+void TForm::MoveNative() { window_.move(ToolkitPosition(left_), ToolkitPosition(top_)); }
 
 void TForm::SetWidth(int value)
 {
@@ -71,8 +74,9 @@ void TForm::SetHeight(int value)
 
 void TForm::ApplyNativeSize()
 {
-    const int width = std::max(1, ClientWidth());
-    const int height = std::max(1, ClientHeight());
+    const ScreenSize screen = LargestUsefulSize();
+    const int width = ToolkitSize(ClientWidth(), 1, screen.Width);
+    const int height = ToolkitSize(ClientHeight(), 1, screen.Height);
     superseded_ = requested_ ? *requested_ : reported_;
     requested_ = Size{width, height};
     window_.resize(width, height);
@@ -99,8 +103,8 @@ void TForm::LearnFrameExtents()
         // The client area keeps its size; the outer size follows the frame.
         // (A frame that changes later comes with maximising or restoring,
         // where the window system has decided the client size.)
-        width_ += frameWidth - frameWidth_;
-        height_ += frameHeight - frameHeight_;
+        width_ = core::Saturated(std::int64_t{width_} + frameWidth - frameWidth_);
+        height_ = core::Saturated(std::int64_t{height_} + frameHeight - frameHeight_);
         frameWidth_ = frameWidth;
         frameHeight_ = frameHeight;
         return;
@@ -176,7 +180,8 @@ bool TForm::OnScreen() const
 {
     auto display = Gdk::Display::get_default();
     if (!display) return true;
-    const Gdk::Rectangle rect(left_, top_, std::max(1, width_), std::max(1, height_));
+    const Gdk::Rectangle rect(ToolkitPosition(left_), ToolkitPosition(top_), ToolkitSize(width_, 1),
+                              ToolkitSize(height_, 1));
     for (int i = 0; i < display->get_n_monitors(); ++i) {
         Gdk::Rectangle monitor;
         display->get_monitor(i)->get_geometry(monitor);
@@ -193,7 +198,7 @@ void TForm::Show()
         left_ = design_.Left;
         top_ = design_.Top;
     }
-    window_.move(left_, top_);
+    MoveNative();
     window_.show();
     // Showing a window for the first time notifies its size once, as the
     // window system does when the window first appears.

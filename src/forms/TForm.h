@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Placement.h"
+#include "core/Saturated.h"
 #include "forms/PixelFixed.h"
 #include "forms/TObject.h"
 
@@ -47,8 +48,8 @@ public:
     void SetTop(int value) override;
     void SetWidth(int value) override;
     void SetHeight(int value) override;
-    int ClientWidth() const { return width_ - frameWidth_; }
-    int ClientHeight() const { return height_ - frameHeight_; }
+    int ClientWidth() const { return core::Saturated(std::int64_t{width_} - frameWidth_); }
+    int ClientHeight() const { return core::Saturated(std::int64_t{height_} - frameHeight_); }
 
     void Show();
     bool Visible() const { return window_.get_visible(); }
@@ -70,6 +71,7 @@ public:
 
 private:
     void ApplyNativeSize();
+    void MoveNative();
     void SizeChanged();
     bool OnConfigure(GdkEventConfigure* event);
     bool OnMap(GdkEventAny* event);

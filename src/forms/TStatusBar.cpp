@@ -1,5 +1,7 @@
 #include "forms/TStatusBar.h"
 
+#include "core/Saturated.h"
+
 namespace forms {
 
 TStatusBar::TStatusBar(PixelFixed& parent, const TBounds& bounds, int panelWidth) : TControl(parent, bounds)
@@ -15,7 +17,7 @@ TStatusBar::TStatusBar(PixelFixed& parent, const TBounds& bounds, int panelWidth
 void TStatusBar::Dock(int clientWidth, int clientHeight)
 {
     const int height = Bounds().Height;
-    SetBounds(0, clientHeight - height, clientWidth, height);
+    SetBounds(0, core::Saturated(std::int64_t{clientHeight} - height), clientWidth, height);
 }
 
 }  // namespace forms

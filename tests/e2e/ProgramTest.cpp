@@ -10,10 +10,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -170,12 +174,15 @@ protected:
         ASSERT_FALSE(display.Name().empty());
         x = std::make_unique<XWindows>(display.Name());
         WriteBytes("urls.txt", "1\r\nhttp://127.0.0.1:9/\r\n");
-        pid = Start(display.Name().c_str(), "stderr.txt");
+        pid = Launch();
         const auto shown = WaitForWindows(*x, pid, 1);
         ASSERT_EQ(shown.size(), 1u);
         main = shown[0];
         ASSERT_TRUE(Active(main));
     }
+
+    // Starts the program in the working folder on the test's display.
+    virtual pid_t Launch() { return Start(display.Name().c_str(), "stderr.txt"); }
 
     void TearDown() override
     {
@@ -281,6 +288,139 @@ TEST_F(SignalWithABoxOpenTest, TwoSignalsCloseOnce)
     const auto first = said.find("\"urls.txt\"");
     EXPECT_NE(first, std::string::npos) << said;
     EXPECT_EQ(said.find("\"urls.txt\"", first + 1), std::string::npos) << said;
+}
+
+// Line `index` of the channel file `file` (line 0 is the count).
+std::string ChannelFileLine(const std::string& file, int index)
+{
+    std::string content = ReadBytes(file);
+    for (int i = 0; i < index; ++i) content.erase(0, content.find("\r\n") + 2);
+    return content.substr(0, content.find("\r\n"));
+}
+
+TEST_F(SignalWithABoxOpenTest, ARegistrationSurvivesAKillRightAfterIt)
+{
+    const XWindows::Window dialog = OpenRegisterDialog();
+    ASSERT_NE(dialog, 0u);
+    Enter(dialog, "5");
+    // The page on show (the start address) is in channel 05 on disk while the
+    // program still runs; then it is killed, as at a logout that would not wait.
+    EXPECT_TRUE(XWindows::WaitFor([] { return ChannelFileLine("urls.txt", 1 + 5) == "about:blank"; }, 30s));
+    kill(pid, SIGKILL);
+    EXPECT_EQ(WaitForExit(pid), 128 + SIGKILL);
+    pid = -1;
+    EXPECT_EQ(ChannelFileLine("urls.txt", 0), "100");
+    EXPECT_EQ(ChannelFileLine("urls.txt", 1), "http://127.0.0.1:9/");
+    EXPECT_EQ(ChannelFileLine("urls.txt", 1 + 5), "about:blank");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);  // urls.txt, stderr.txt
+}
+
+// The working folder is a small file system of its own that is full: a
+// tmpfs in a mount namespace of the program's own. Where the test may not
+// mount, a file size limit stands in (writes then fail as "File too large").
+class FullDiskTest : public SignalWithABoxOpenTest {
+protected:
+    pid_t Launch() override
+    {
+        const std::string folder = dir.path().string();
+        const std::string display = this->display.Name();
+        const pid_t child = fork();
+        if (child != 0) return child;
+        freopen("stderr.txt", "w", stderr);
+        const std::string old = ReadBytes("urls.txt");
+        if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+            mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0 && chdir(folder.c_str()) == 0) {
+            WriteBytes("urls.txt", old);
+            std::ofstream fill("fill", std::ios::binary);
+            const std::string block(4096, 'x');
+            while (fill.write(block.data(), block.size())) fill.flush();
+        } else {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{16, RLIM_INFINITY};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        setenv("DISPLAY", display.c_str(), 1);
+        execl(KORVANE_BINARY, KORVANE_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+
+    // The working folder as the program sees it.
+    std::string Seen(const std::string& name) const
+    {
+        return "/proc/" + std::to_string(pid) + "/root" + dir.path().string() + "/" + name;
+    }
+};
+
+TEST_F(FullDiskTest, ARegistrationThatCannotBeSavedIsReportedAtOnceAndTheFileStays)
+{
+    const std::string old = ReadBytes(Seen("urls.txt"));
+    ASSERT_EQ(old, "1\r\nhttp://127.0.0.1:9/\r\n");
+    const XWindows::Window dialog = OpenRegisterDialog();
+    ASSERT_NE(dialog, 0u);
+    Enter(dialog, "5");
+    // The dialog goes and the error box comes, over the main window.
+    XWindows::Window box = 0;
+    EXPECT_TRUE(XWindows::WaitFor(
+        [&] {
+            const auto shown = x->ShownWindowsOf(pid);
+            box = shown.size() == 2 && shown.back() != main ? shown.back() : 0;
+            return box != 0;
+        },
+        30s));
+    EXPECT_EQ(x->Title(box), "Korvane");
+    EXPECT_EQ(ReadBytes(Seen("urls.txt")), old);
+    for (const auto& entry : std::filesystem::directory_iterator(Seen("")))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".urls.txt")) << entry.path();
+
+    // The close tries once more, and says on the error stream that it could not.
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(pid), 0);
+    pid = -1;
+    const std::string said = ReadBytes("stderr.txt");
+    EXPECT_NE(said.find("\"urls.txt\""), std::string::npos) << said;
+    EXPECT_TRUE(said.find("No space left on device") != std::string::npos ||
+                said.find("File too large") != std::string::npos)
+        << said;
+}
+
+TEST(ProgramTest, PlacementValuesAtTheEdgesOfIntShowTheWindowWithoutToolkitErrors)
+{
+    XWindows x(getenv("DISPLAY"));
+    const std::string lowest = std::to_string(std::numeric_limits<int>::min());
+    const std::string highest = std::to_string(std::numeric_limits<int>::max());
+    for (const std::vector<std::string>& values : {std::vector<std::string>{lowest, lowest, lowest, lowest},
+                                                   {highest, highest, highest, highest},
+                                                   {"0", "0", highest, highest},
+                                                   {highest, lowest, lowest, highest}}) {
+        TempDir dir;
+        std::string file;
+        for (const std::string& value : values) file += value + "\r\n";
+        SCOPED_TRACE(file);
+        WriteBytes("Korvane.ini", file);
+        const pid_t pid = Start(nullptr, "stderr.txt");
+        EXPECT_EQ(WaitForWindows(x, pid, 1).size(), 1u);
+        kill(pid, SIGTERM);
+        EXPECT_EQ(WaitForExit(pid), 0);
+        const std::string said = ReadBytes("stderr.txt");
+        for (const char* toolkitError : {"Gtk-", "Gdk-", "GLib-", "cairo", "pixman", "X Window System error"})
+            EXPECT_EQ(said.find(toolkitError), std::string::npos) << said;
+    }
+}
+
+TEST(ProgramTest, AChannelFileThatIsAPipeEndsTheStartAtOnceAndASignalEndsTheBox)
+{
+    XWindows x(getenv("DISPLAY"));
+    TempDir dir;
+    ASSERT_EQ(mkfifo("urls.txt", 0600), 0);
+    const pid_t pid = Start(nullptr, "stderr.txt");
+    // Only the error box shows, with nobody writing to the pipe.
+    const auto shown = WaitForWindows(x, pid, 1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(x.Title(shown[0]), "Korvane");
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(pid), 1) << ReadBytes("stderr.txt");
+    EXPECT_TRUE(std::filesystem::is_fifo("urls.txt"));
+    EXPECT_FALSE(std::filesystem::exists("Korvane.ini"));
 }
 
 }  // namespace

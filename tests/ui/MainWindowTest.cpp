@@ -3,11 +3,13 @@
 #include "app/Program.h"
 #include "forms/Exceptions.h"
 #include "forms/Messages.h"
+#include "forms/ToolkitLimits.h"
 
 #include <glibmm/fileutils.h>
 #include "support/FileSizeLimit.h"
 
 #include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -278,6 +280,40 @@ TEST_F(MainWindowTest, StartUpErrorsOfAnyTypeAreShownInTheErrorBox)
         EXPECT_EQ(presenter.boxes[0].text, c.shown);
         EXPECT_FALSE(std::filesystem::exists("Korvane.ini"));
     }
+}
+
+TEST_F(MainWindowTest, PlacementValuesAtTheEdgesOfIntNeitherWrapNorReachTheToolkit)
+{
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        int left, top, width, height;
+    };
+    for (const Case& c : {Case{kMin, kMin, kMin, kMin}, Case{kMax, kMax, kMax, kMax},
+                          Case{kMax, kMin, kMin, kMax}, Case{kMin + 1, kMax - 1, kMax - 1, kMin + 1}}) {
+        const std::string file = std::to_string(c.left) + "\r\n" + std::to_string(c.top) + "\r\n" +
+                                 std::to_string(c.width) + "\r\n" + std::to_string(c.height) + "\r\n";
+        SCOPED_TRACE(file);
+        WriteBytes("Korvane.ini", file);
+        Start();
+        // The layout rule's numbers keep their sign: a window "narrower than
+        // nothing" gives the pane no width, never a huge one.
+        const forms::TBounds pane = Form1->CppWebBrowser1->Bounds();
+        EXPECT_EQ(pane.Width < 0, c.width < 0);
+        EXPECT_EQ(pane.Height < 0, c.height < 0);
+        EXPECT_EQ(Form1->Edit1.Bounds().Width < 0, c.width < 0);
+
+        Form1->Show();
+        ASSERT_TRUE(PumpUntil([] { return Form1->Window().get_mapped(); }, 10s));
+        // No larger than the screen (1600 x 1200 here): a window of 32767
+        // pixels square took the X server a minute to draw.
+        int width = 0, height = 0;
+        Form1->Window().get_size(width, height);
+        EXPECT_TRUE(width >= 1 && width <= forms::LargestUsefulSize().Width) << width;
+        EXPECT_TRUE(height >= 1 && height <= forms::LargestUsefulSize().Height) << height;
+        forms::Application->DestroyForms();
+    }
+    EXPECT_TRUE(presenter.boxes.empty());
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "support/FileSizeLimit.h"
 #include "support/UiTest.h"
 
 #include <glibmm/main.h>
@@ -190,6 +191,60 @@ TEST_F(RegistTest, BrowserEventsAreHandledWhileTheDialogIsOpen)
         Enter("12");
     });
     EXPECT_EQ(Form1->ListBox1.Items.Get(12), "http://moved.example/");
+}
+
+// Line `index` of the channel file (line 0 is the count).
+std::string ChannelFileLine(int index)
+{
+    std::string file = ReadBytes("urls.txt");
+    for (int i = 0; i < index; ++i) file.erase(0, file.find("\r\n") + 2);
+    return file.substr(0, file.find("\r\n"));
+}
+
+TEST_F(RegistTest, ARegistrationIsInTheChannelFileWhenTheDialogCloses)
+{
+    Register([this] { Enter("42"); });
+    EXPECT_EQ(ChannelFileLine(0), "100");
+    EXPECT_EQ(ChannelFileLine(1 + 41), "http://ch41.example/");
+    EXPECT_EQ(ChannelFileLine(1 + 42), "http://shown.example/page");
+    EXPECT_TRUE(presenter.boxes.empty());
+}
+
+TEST_F(RegistTest, ARegistrationThatCannotBeSavedIsReportedAtOnceAndSavedByTheClose)
+{
+    const std::string before = ReadBytes("urls.txt");
+    {
+        FileSizeLimit full(100);  // the disk fills up
+        Register([this] { Enter("42"); });
+    }
+    ASSERT_EQ(presenter.boxes.size(), 1u);
+    EXPECT_EQ(presenter.boxes[0].kind, "error");
+    EXPECT_EQ(presenter.boxes[0].text, "\"urls.txt\" を保存できません: File too large.");
+    EXPECT_EQ(ReadBytes("urls.txt"), before);
+    // The steps before the save all ran, and the entry waits for the close.
+    EXPECT_EQ(Form1->Edit2.Text(), "42");
+    EXPECT_EQ(Form1->ListBox1.Items.Get(42), "http://shown.example/page");
+
+    Form1->Close();
+    EXPECT_EQ(ChannelFileLine(1 + 42), "http://shown.example/page");
+}
+
+TEST_F(RegistTest, ASignalInTheTurnThatAcceptsTheNumberLosesNothing)
+{
+    // OK is handled and the signal comes in the same turn of the loop, before
+    // the dialog's loop can see that it closed: the close sequence saves
+    // first, the register command stores the entry after it.
+    Glib::signal_idle().connect_once([this] {
+        Glib::signal_idle().connect_once([this] {
+            Enter("42");
+            forms::Application->EndBySignal();
+        });
+        Form1->Button4.Click();
+    });
+    forms::Application->Run();
+    EXPECT_TRUE(forms::Application->Terminated());
+    EXPECT_EQ(ChannelFileLine(1 + 42), "http://shown.example/page");
+    EXPECT_FALSE(ReadBytes("Korvane.ini").empty());
 }
 
 }  // namespace
