@@ -2,8 +2,8 @@
 // after the program was closed and started anew.
 
 #include "support/LocalServer.h"
+#include "support/Pump.h"
 #include "support/TempDir.h"
-#include "support/UiTest.h"
 #include "support/XWindows.h"
 
 #include <gtest/gtest.h>

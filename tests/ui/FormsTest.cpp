@@ -2,7 +2,8 @@
 // point for errors, and size changes that lay out at once.
 
 #include "support/Click.h"
-#include "support/UiTest.h"
+#include "support/Pump.h"
+#include "support/RecordingPresenter.h"
 
 #include "forms/Dispatch.h"
 #include "forms/Exceptions.h"
