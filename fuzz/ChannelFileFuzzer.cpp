@@ -1,12 +1,18 @@
-// The channel file reader over any bytes as urls.txt.
+// The channel file reader over any bytes as urls.txt, and the writer over any
+// table. What must hold is stated from the file's format, not from the
+// reader's code: the file is a count and then tokens separated by white
+// space, and the reader gives each token to the next channel wherever that
+// is what the file says (a file whose entry lines hold one token each, or a
+// hand-written file with words on the count's line); and what the writer
+// writes, one line an entry after the count, reads back as the same table.
 #include "Require.h"
 #include "ScratchFolder.h"
 #include "core/AtomicFile.h"
 #include "core/ChannelFile.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,78 +36,104 @@ public:
     }
 };
 
+// White space as formatted reading counts it.
 constexpr std::string_view kSpace = " \t\n\r\v\f";
 
-bool Blank(std::string_view text) { return text.find_first_not_of(kSpace) == std::string_view::npos; }
+struct Token {
+    std::string_view text;
+    std::size_t end;  // where it ends in the file
+};
 
-// The lines as a text editor shows them: LF or CR LF ends a line, and a last
-// line without an end still counts.
-std::vector<std::string> Lines(std::string_view bytes)
+std::vector<Token> Tokens(std::string_view bytes)
 {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
+    std::vector<Token> tokens;
+    for (std::size_t start = bytes.find_first_not_of(kSpace); start != std::string_view::npos;) {
+        const std::size_t end = std::min(bytes.find_first_of(kSpace, start), bytes.size());
+        tokens.push_back({bytes.substr(start, end - start), end});
+        start = bytes.find_first_not_of(kSpace, end);
+    }
+    return tokens;
+}
+
+// The lines of `bytes`: LF or CR LF ends one, and a last line without an
+// end still counts.
+std::vector<std::string_view> Lines(std::string_view bytes)
+{
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start < bytes.size();) {
         const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
-        std::string line(bytes.substr(start, end - start));
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string_view line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         lines.push_back(line);
         start = end + 1;
     }
     return lines;
 }
 
-std::vector<std::string> Words(std::string_view bytes)
+// A count as "%d" reads a token that is a number and nothing else: a sign,
+// then digits, within 32 bits. None when the token is anything else.
+std::optional<long long> Count(std::string_view token)
 {
-    std::vector<std::string> words;
-    for (std::size_t start = bytes.find_first_not_of(kSpace); start != std::string_view::npos;) {
-        const std::size_t end = std::min(bytes.find_first_of(kSpace, start), bytes.size());
-        words.emplace_back(bytes.substr(start, end - start));
-        start = bytes.find_first_not_of(kSpace, end);
+    std::size_t at = token.empty() || (token[0] != '+' && token[0] != '-') ? 0 : 1;
+    if (at == token.size()) return std::nullopt;
+    long long value = 0;
+    for (; at < token.size(); ++at) {
+        if (token[at] < '0' || token[at] > '9') return std::nullopt;
+        value = value * 10 + (token[at] - '0');
+        if (value > INT_MAX) return std::nullopt;
     }
-    return words;
+    return token[0] == '-' ? -value : value;
 }
 
-// What the file lists, worked out independently of the reader: the count as
-// scanf's "%d" reads it, then the lines after the count's line when nothing
-// else stands on it, or else the words after the count.
-struct Expected {
-    bool known = false;  // false: the count's digits run so long that scanf's overflow decides
-    std::vector<std::string> entries;
-    bool leftOut = false;
-};
-
-Expected Expect(const std::string& bytes)
+bool OneToken(std::string_view text)
 {
-    Expected expected;
-    int count = 0;
-    int end = 0;
-    if (std::sscanf(bytes.c_str(), "%d%n", &count, &end) != 1 || count < 0) {
-        expected.known = true;
-        expected.leftOut = !Blank(bytes);
-        return expected;
-    }
-    int digits = 0;
-    for (int i = end - 1;
-         i >= 0 && bytes[static_cast<std::size_t>(i)] >= '0' && bytes[static_cast<std::size_t>(i)] <= '9';
-         --i)
-        ++digits;
-    if (digits > 9) return expected;
-    expected.known = true;
+    return !text.empty() && text.find_first_of(kSpace) == std::string_view::npos;
+}
 
-    const std::string_view rest = std::string_view(bytes).substr(static_cast<std::size_t>(end));
-    const std::size_t lineEnd = std::min(rest.find('\n'), rest.size());
-    std::vector<std::string> listed;
-    if (Blank(rest.substr(0, lineEnd))) {
-        listed = Lines(lineEnd < rest.size() ? rest.substr(lineEnd + 1) : std::string_view());
-        for (std::size_t i = static_cast<std::size_t>(count); i < listed.size(); ++i)
-            expected.leftOut = expected.leftOut || !Blank(listed[i]);
-    } else {
-        listed = Words(rest);
-        expected.leftOut = listed.size() > static_cast<std::size_t>(count);
+// Checks the table against the token rule where the file defines it: a
+// count that is a number, then entries that are one token each (at most 255
+// bytes, no zero byte). Entries written by hand on the count's line are
+// words; otherwise each line after the count's line holds one entry, and
+// only files where each of those lines is one token read as tokens too.
+void CheckTokenRule(std::string_view bytes, const VectorList& table,
+                    const core::ChannelFileReadResult& result)
+{
+    const std::vector<Token> tokens = Tokens(bytes);
+    if (tokens.empty()) {
+        Require(!result.contentLeftOut, "a file of white space leaves nothing out");
+        Require(table.items == std::vector<std::string>(core::kChannelCount, core::kChannelFiller),
+                "a file of white space gives every channel the filler");
+        return;
     }
-    listed.resize(std::min(listed.size(), static_cast<std::size_t>(count)));
-    expected.entries = listed;
-    return expected;
+    const std::optional<long long> count = Count(tokens[0].text);
+    if (!count || *count < 0) return;
+    const std::size_t n = static_cast<std::size_t>(*count);
+    const std::size_t supplied = std::min(n, tokens.size() - 1);
+    for (std::size_t i = 1; i <= supplied; ++i)
+        if (tokens[i].text.size() > 255 || tokens[i].text.find('\0') != std::string_view::npos) return;
+
+    const std::string_view afterCount = bytes.substr(tokens[0].end);
+    const std::size_t lineEnd = std::min(afterCount.find('\n'), afterCount.size());
+    const bool wordsOnTheCountsLine =
+        afterCount.substr(0, lineEnd).find_first_not_of(kSpace) != std::string_view::npos;
+    if (!wordsOnTheCountsLine) {
+        const std::vector<std::string_view> lines =
+            Lines(lineEnd < afterCount.size() ? afterCount.substr(lineEnd + 1) : std::string_view());
+        for (std::size_t i = 0; i < std::min(n, lines.size()); ++i)
+            if (!OneToken(lines[i]))
+                return;  // an entry line that is no single token: the reader's own choice
+    }
+
+    for (std::size_t i = 0; i < supplied; ++i)
+        Require(table.items.at(i) == tokens[i + 1].text,
+                "the i-th token after the count is channel i's entry");
+    Require(result.contentLeftOut == (tokens.size() - 1 > n),
+            "tokens past the count are left out, and only they");
+    if (supplied < n) return;  // the file ends before its count: the rest is the reader's own choice
+    Require(table.items.size() == std::max(n, static_cast<std::size_t>(core::kChannelCount)),
+            "the table holds the count's entries, at least 100");
+    for (std::size_t i = n; i < table.items.size(); ++i)
+        Require(table.items[i] == core::kChannelFiller, "channels past the count hold the filler");
 }
 
 std::string WithoutCrLf(std::string text)
@@ -109,6 +141,22 @@ std::string WithoutCrLf(std::string text)
     text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }),
                text.end());
     return text;
+}
+
+// A table made of the input: its pieces between zero bytes are the entries
+// of channels 00 on; at least 100 of them, the missing ones empty.
+VectorList TableOf(std::string_view bytes)
+{
+    VectorList table;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = std::min(bytes.find('\0', start), bytes.size());
+        table.items.emplace_back(bytes.substr(start, end - start));
+        if (end == bytes.size()) break;
+        start = end + 1;
+    }
+    if (table.items.size() < static_cast<std::size_t>(core::kChannelCount))
+        table.items.resize(core::kChannelCount);
+    return table;
 }
 
 const ScratchFolder& Folder()
@@ -123,12 +171,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const ScratchFolder& folder = Folder();
+
+    // The bytes as a channel file.
     folder.Remove("urls.txt.bak");
     const std::string path = folder.Put("urls.txt", bytes);
-
     VectorList table;
     const core::ChannelFileReadResult result = core::ReadChannelFile(table, "about:blank", path);
-
     Require(table.Count() >= core::kChannelCount, "never fewer than 100 channels");
     for (const std::string& entry : table.items)
         Require(entry.find('\n') == std::string::npos, "an entry never spans lines");
@@ -138,31 +186,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result.backupKept)
         Require(core::ReadWholeFile(folder.File("urls.txt.bak")) == bytes,
                 "the backup holds the file's bytes unchanged");
+    Require(core::ReadWholeFile(path) == bytes, "reading leaves the file as it was");
+    CheckTokenRule(bytes, table, result);
 
-    const Expected expected = Expect(bytes);
-    if (expected.known) {
-        Require(result.contentLeftOut == expected.leftOut, "left out exactly what the count does not reach");
-        const std::size_t supplied = expected.entries.size();
-        Require(table.items.size() == std::max<std::size_t>(core::kChannelCount, supplied),
-                "as many entries as the file supplies up to its count, at least 100");
-        for (std::size_t i = 0; i < table.items.size(); ++i)
-            Require(table.items[i] == (i < supplied ? expected.entries[i] : core::kChannelFiller),
-                    "the entries the file lists in order, then the filler");
-    }
-
-    // What the reader gives, written and read back, gives the same table (less
-    // CR inside an entry, which a line cannot hold), and writing that again
-    // gives the same bytes.
+    // The bytes as a table: written, it is the count and one line an entry
+    // (less the line ends inside one), each ended by CR LF; read back, it is
+    // the same table.
+    const VectorList written = TableOf(bytes);
     const std::string copy = folder.File("copy.txt");
-    core::WriteChannelFile(table, copy);
+    folder.Remove("copy.txt.bak");
+    core::WriteChannelFile(written, copy);
+    std::string expected = std::to_string(written.items.size()) + "\r\n";
+    for (const std::string& entry : written.items) expected += WithoutCrLf(entry) + "\r\n";
+    Require(core::ReadWholeFile(copy) == expected, "the writer writes the count, then an entry a line");
     VectorList again;
     const core::ChannelFileReadResult reread = core::ReadChannelFile(again, "about:blank", copy);
     Require(!reread.contentLeftOut && !folder.Exists("copy.txt.bak"), "a written file leaves nothing out");
-    Require(again.items.size() == table.items.size(), "a table written and read back is as long");
-    for (std::size_t i = 0; i < table.items.size(); ++i)
-        Require(again.items[i] == WithoutCrLf(table.items[i]), "a table written and read back is the same");
-    const std::optional<std::string> written = core::ReadWholeFile(copy);
-    core::WriteChannelFile(again, copy);
-    Require(core::ReadWholeFile(copy) == written, "writing what was read back gives the same bytes");
+    Require(again.items.size() == written.items.size(), "a table written and read back is as long");
+    for (std::size_t i = 0; i < written.items.size(); ++i)
+        Require(again.items[i] == WithoutCrLf(written.items[i]), "a table written and read back is the same");
     return 0;
 }

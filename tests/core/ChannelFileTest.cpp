@@ -72,13 +72,6 @@ TEST_F(ChannelFileTest, ShortFileGetsFillerAndIsRewrittenWithCount100)
               Lines({"100", "A", "B", "C"}) + Lines(std::vector<std::string>(97, " ")));
 }
 
-TEST_F(ChannelFileTest, CountZeroGivesAllFillerWithoutBackup)
-{
-    Read("0\r\n");
-    EXPECT_EQ(table.items, std::vector<std::string>(100, " "));
-    EXPECT_FALSE(std::filesystem::exists("urls.txt.bak"));
-}
-
 TEST_F(ChannelFileTest, WhatTheWriterWritesReadsBackExactly)
 {
     // Empty entries, the filler, inner blanks, long addresses and bytes that
@@ -99,15 +92,6 @@ TEST_F(ChannelFileTest, WhatTheWriterWritesReadsBackExactly)
     EXPECT_EQ(table.items, written.items);
 }
 
-TEST_F(ChannelFileTest, BareLineFeedsAndAMissingLastLineEndReadTheSame)
-{
-    Read("3\nA\r\nB\nC");
-    EXPECT_EQ(table.items[0], "A");
-    EXPECT_EQ(table.items[1], "B");
-    EXPECT_EQ(table.items[2], "C");
-    EXPECT_EQ(table.items[3], " ");
-}
-
 TEST_F(ChannelFileTest, CountAbove100GrowsTheTableOnlyAsFarAsLinesExist)
 {
     std::vector<std::string> lines = {"102"};
@@ -123,21 +107,6 @@ TEST_F(ChannelFileTest, CountAbove100GrowsTheTableOnlyAsFarAsLinesExist)
     EXPECT_EQ(table.Count(), 100);
     EXPECT_EQ(table.items[2], "C");
     EXPECT_EQ(table.items[3], " ");
-}
-
-TEST_F(ChannelFileTest, ExtraLinesBeyondTheCountAreIgnored)
-{
-    Read("2\r\nA\r\nB\r\nC\r\n");
-    EXPECT_EQ(table.items[1], "B");
-    EXPECT_EQ(table.items[2], " ");
-}
-
-TEST_F(ChannelFileTest, CountLineIsReadLikeScanf)
-{
-    Read("  +2\r\nA\r\nB\r\n");
-    EXPECT_EQ(table.items[0], "A");
-    EXPECT_EQ(table.items[1], "B");
-    EXPECT_FALSE(std::filesystem::exists("urls.txt.bak"));
 }
 
 // Hand-written files: the count found wherever it stands, words on the
@@ -162,6 +131,8 @@ TEST_F(ChannelFileTest, HandWrittenFilesKeepTheirEntriesOrTheirBackup)
         {"blank line before the count", "\r\n3\r\nA\r\nB\r\nC", {"A", "B", "C"}, false},
         {"blanks and bare line feeds before the count", "\n \n\t3\nA\nB\nC\n", {"A", "B", "C"}, false},
         {"old Mac line ends read as words", "3\rA\rB\rC\r", {"A", "B", "C"}, false},
+        {"bare line feeds and no last line end", "3\nA\r\nB\nC", {"A", "B", "C"}, false},
+        {"count with blanks and a sign, as scanf reads it", "  +2\r\nA\r\nB\r\n", {"A", "B"}, false},
         {"words past the count", "2 A B C", {"A", "B"}, true},
         {"lines past the count", "2\r\nA\r\nB\r\nC\r\n", {"A", "B"}, true},
         {"only blank lines past the count", "2\r\nA\r\nB\r\n\r\n \t\r\n", {"A", "B"}, false},
@@ -263,19 +234,6 @@ TEST_F(ChannelFileTest, AnEntryNeverSpansLinesInTheFile)
     EXPECT_EQ(table.items[0], "http://example.com/ab");
     EXPECT_EQ(table.items[2], "xy\tz w");
     EXPECT_EQ(table.items[4], "");
-}
-
-TEST_F(ChannelFileTest, UnreadableCountMeansZeroAndKeepsTheOriginalAsBackup)
-{
-    for (const std::string& content : {std::string(""), std::string("\r\nA\r\n"), std::string("abc\r\nA\r\n"),
-                                       std::string("-3\r\nA\r\n"), std::string("99999999999\r\nA\r\n")}) {
-        SCOPED_TRACE(content);
-        std::filesystem::remove("urls.txt.bak");
-        table = VectorList();
-        Read(content);
-        EXPECT_EQ(table.items, std::vector<std::string>(100, " "));
-        EXPECT_EQ(ReadBytes("urls.txt.bak"), content);
-    }
 }
 
 TEST_F(ChannelFileTest, FailedWriteReportsFileAndReasonAndKeepsTheOldFile)

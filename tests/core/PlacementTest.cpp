@@ -17,25 +17,16 @@ public:
     int GetTop() const override { return top; }
     int GetWidth() const override { return width; }
     int GetHeight() const override { return height; }
-    void SetLeft(int v) override
+    void SetLeft(int v) override { Set(left, "Left", v); }
+    void SetTop(int v) override { Set(top, "Top", v); }
+    void SetWidth(int v) override { Set(width, "Width", v); }
+    void SetHeight(int v) override { Set(height, "Height", v); }
+
+private:
+    void Set(int& value, const char* name, int v)
     {
-        left = v;
-        changes.push_back("Left=" + std::to_string(v));
-    }
-    void SetTop(int v) override
-    {
-        top = v;
-        changes.push_back("Top=" + std::to_string(v));
-    }
-    void SetWidth(int v) override
-    {
-        width = v;
-        changes.push_back("Width=" + std::to_string(v));
-    }
-    void SetHeight(int v) override
-    {
-        height = v;
-        changes.push_back("Height=" + std::to_string(v));
+        value = v;
+        changes.push_back(name + ("=" + std::to_string(v)));
     }
 };
 

@@ -50,16 +50,18 @@ TEST_F(CrashRecoveryTest, KilledTwiceQuicklyShowsTheErrorPageAndTheNextNavigatio
     Open(server.Url("/page"));
     ASSERT_TRUE(WaitForCompletion());
     ASSERT_TRUE(Alive(1));
+    const int first = completions;
     ASSERT_GE(KillWebProcesses(), 1);
     ASSERT_TRUE(Alive(2));
-    ASSERT_TRUE(PumpUntil([&] { return !webkit_web_view_is_loading(pane.View()); }, 20s));
-    Pump(200ms);
+    ASSERT_TRUE(PumpUntil([&] { return completions > first; }, 20s, "the page brought back"));
     const int before = completions;
     ASSERT_GE(KillWebProcesses(), 1);
 
     ASSERT_TRUE(PumpUntil([&] { return Title() == forms::messages::PageCannotBeShown(); }, 20s));
-    ASSERT_TRUE(PumpUntil([&] { return completions > before; }, 20s));
-    Pump(500ms);
+    ASSERT_TRUE(PumpUntil([&] { return completions > before; }, 20s, "the error page's completion"));
+    // A second completion or a third try would have come before the error
+    // page's web process answers.
+    ASSERT_TRUE(RoundTrip());
     EXPECT_EQ(completions, before + 1);  // the error page is one completion
     EXPECT_EQ(Location(), server.Url("/page"));
     const std::string text = Evaluate("document.body.innerText");
@@ -69,7 +71,9 @@ TEST_F(CrashRecoveryTest, KilledTwiceQuicklyShowsTheErrorPageAndTheNextNavigatio
 
     Open(server.Url("/other"));
     ASSERT_TRUE(WaitForCompletion());
+    EXPECT_EQ(completions, before + 2);
     EXPECT_EQ(Location(), server.Url("/other"));
+    EXPECT_EQ(server.Requests("/alive"), 2);
     EXPECT_EQ(Evaluate("document.title"), "other");
 }
 

@@ -1,24 +1,20 @@
 // The program as a desktop sees it: the window class that task bars match to
 // the menu entry, and the icon the window shows.
 
+#include "support/Program.h"
 #include "support/TempDir.h"
+#include "support/XWindows.h"
 
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <set>
+#include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -28,101 +24,26 @@ using namespace std::chrono_literals;
 // set to `dataDirs`, standard error into stderr.txt.
 pid_t StartWithDataDirs(const std::string& dataDirs)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("XDG_DATA_DIRS", dataDirs.c_str(), 1);
-        freopen("stderr.txt", "w", stderr);
-        execl(KORVANE_BINARY, KORVANE_BINARY, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
+    return StartProgram({}, {{"XDG_DATA_DIRS", dataDirs}});
 }
 
 int StopAndWait(pid_t pid)
 {
     kill(pid, SIGTERM);
-    for (int i = 0; i < 300; ++i) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(100ms);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
+    return WaitForExit(pid);
 }
 
-class XConnection {
-public:
-    XConnection() : display_(XOpenDisplay(nullptr)) {}
-    ~XConnection()
-    {
-        if (display_) XCloseDisplay(display_);
-    }
-    XConnection(const XConnection&) = delete;
-    XConnection& operator=(const XConnection&) = delete;
-    Display* get() const { return display_; }
-
-    // A property of 32-bit items (Xlib hands them over as longs).
-    std::vector<unsigned long> Cardinals(Window window, const char* name) const
-    {
-        Atom type;
-        int format;
-        unsigned long count = 0, after;
-        unsigned char* data = nullptr;
-        std::vector<unsigned long> result;
-        if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1L << 22, False,
-                               XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-            data && format == 32) {
-            const auto* items = reinterpret_cast<unsigned long*>(data);
-            result.assign(items, items + count);
-        }
-        if (data) XFree(data);
-        return result;
-    }
-
-    // The viewable top-level window of process `pid`, once it is there.
-    Window WaitForWindowOf(pid_t pid) const
-    {
-        for (int i = 0; i < 300; ++i) {
-            if (const Window found = WindowOf(pid)) return found;
-            std::this_thread::sleep_for(100ms);
-        }
-        return 0;
-    }
-
-private:
-    Window WindowOf(pid_t pid) const
-    {
-        Window root, parent, *children = nullptr;
-        unsigned int count = 0;
-        XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
-        Window found = 0;
-        for (unsigned int i = 0; i < count && !found; ++i) {
-            XWindowAttributes attributes;
-            const auto owner = Cardinals(children[i], "_NET_WM_PID");
-            if (owner.size() == 1 && static_cast<pid_t>(owner[0]) == pid &&
-                XGetWindowAttributes(display_, children[i], &attributes) &&
-                attributes.map_state == IsViewable)
-                found = children[i];
-        }
-        if (children) XFree(children);
-        return found;
-    }
-
-    Display* display_;
-};
-
-std::pair<std::string, std::string> WindowClass(Display* display, Window window)
+// The program's window, once it is on show.
+XWindows::Window WaitForWindowOf(XWindows& x, pid_t pid)
 {
-    XClassHint hint{};
-    std::pair<std::string, std::string> result;
-    if (XGetClassHint(display, window, &hint)) {
-        result = {hint.res_name, hint.res_class};
-        XFree(hint.res_name);
-        XFree(hint.res_class);
-    }
-    return result;
+    std::vector<XWindows::Window> shown;
+    XWindows::WaitFor(
+        [&] {
+            shown = x.ShownWindowsOf(pid);
+            return !shown.empty();
+        },
+        30s);
+    return shown.empty() ? 0 : shown.front();
 }
 
 // The sizes in a _NET_WM_ICON list (width, height, then the pixels, for each
@@ -158,14 +79,14 @@ std::string DesktopEntryValue(const std::string& key)
 
 TEST(DesktopTest, TheWindowCarriesTheMenuEntrysClassAndShowsTheInstalledIcon)
 {
-    XConnection x;
-    ASSERT_NE(x.get(), nullptr);
+    XWindows x(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+    ASSERT_TRUE(x.Connected());
     TempDir dir;
     const pid_t pid = StartWithDataDirs(KORVANE_BUILD_SHARE ":/usr/share");
-    const Window window = x.WaitForWindowOf(pid);
+    const XWindows::Window window = WaitForWindowOf(x, pid);
     ASSERT_NE(window, 0u) << ReadBytes("stderr.txt");
 
-    const auto [name, windowClass] = WindowClass(x.get(), window);
+    const auto [name, windowClass] = x.Class(window);
     EXPECT_EQ(name, "korvane");
     EXPECT_EQ(windowClass, "korvane");
     EXPECT_EQ(DesktopEntryValue("StartupWMClass"), windowClass);
@@ -181,15 +102,15 @@ TEST(DesktopTest, TheWindowCarriesTheMenuEntrysClassAndShowsTheInstalledIcon)
 
 TEST(DesktopTest, WithoutTheIconInTheThemeTheWindowHasNoneAndNothingIsWarned)
 {
-    XConnection x;
-    ASSERT_NE(x.get(), nullptr);
+    XWindows x(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+    ASSERT_TRUE(x.Connected());
     TempDir dir;
     std::filesystem::create_directory("empty");
     const pid_t pid = StartWithDataDirs((dir.path() / "empty").string());
-    const Window window = x.WaitForWindowOf(pid);
+    const XWindows::Window window = WaitForWindowOf(x, pid);
     ASSERT_NE(window, 0u) << ReadBytes("stderr.txt");
 
-    EXPECT_EQ(WindowClass(x.get(), window).second, "korvane");
+    EXPECT_EQ(x.Class(window).second, "korvane");
     EXPECT_TRUE(x.Cardinals(window, "_NET_WM_ICON").empty());
 
     EXPECT_EQ(StopAndWait(pid), 0);

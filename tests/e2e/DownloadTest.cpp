@@ -42,20 +42,20 @@ protected:
         return names;
     }
 
-    // Shows the page, then asks for `path`, and waits until the download's
-    // notice is up.
-    bool Download(const std::string& path)
+    // Asks for `path` over the page on show, and waits until the download's
+    // notice is up and the page has answered once more (whatever the
+    // download did to the page would have come before).
+    ::testing::AssertionResult Download(const std::string& path)
     {
         const std::string before = pane.Notice();
         const int requests = server.Requests(path);
         pane.Navigate(core::Utf8ToWide(server.Url(path)));
-        const bool noticed = PumpUntil(
+        const auto noticed = PumpUntil(
             [&] {
                 return server.Requests(path) > requests && !pane.Notice().empty() && pane.Notice() != before;
             },
-            20s);
-        Pump(300ms);
-        return noticed;
+            20s, "the notice of the download of " + path);
+        return noticed ? RoundTrip() : noticed;
     }
 
     void ShowPage()

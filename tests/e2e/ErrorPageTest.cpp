@@ -18,7 +18,7 @@ protected:
         const int before = completions;
         Open(url);
         ASSERT_TRUE(WaitForCompletion());
-        Pump(300ms);
+        ASSERT_TRUE(RoundTrip());  // after a second completion, if one came
         EXPECT_EQ(completions, before + 1);
         EXPECT_EQ(Location(), url);
         EXPECT_EQ(reported.back(), url);

@@ -54,9 +54,24 @@ TEST_F(FocusTest, AfterAPagesTooltipTypingGoesIntoTheAddressBox)
         "<style>body{margin:0}div{width:100vw;height:100vh}</style>"
         "<div title='a tooltip from the page'>hover</div>");
     GtkWidget* view = GTK_WIDGET(View());
-    // A person's pointer comes to rest on the page until its tooltip shows.
-    ScreenMove(view, 300, 300);
-    Pump(200ms);
+    // A person's pointer comes to rest on the page until its tooltip shows:
+    // it moves again once the page has seen it come (the view had the
+    // motion, and the page has answered since). Until the view has it, the
+    // pointer is moved anew: a window manager may still be moving the window
+    // into place.
+    bool moved = false;
+    const gulong watch = g_signal_connect_swapped(view, "motion-notify-event", G_CALLBACK(+[](bool* seen) {
+                                                      *seen = true;
+                                                      return FALSE;
+                                                  }),
+                                                  &moved);
+    for (int move = 0; move < 4 && !moved; ++move) {
+        ScreenMove(view, 300 + move, 300);
+        PumpUntil([&] { return moved; }, 5s, "the pointer's motion over the page");
+    }
+    g_signal_handler_disconnect(view, watch);
+    ASSERT_TRUE(moved) << "the view never had the pointer's motion";
+    ASSERT_EQ(Evaluate("'answered'"), "answered");
     ScreenMove(view, 301, 301);
     ASSERT_TRUE(PumpUntil([&] { return TooltipShown(); }, 20s));
     EXPECT_TRUE(TypeIntoAddressBox()) << Form1->Edit1.Text();
@@ -69,17 +84,20 @@ TEST_F(FocusTest, AnOpenDropDownListDoesNotKeepTheKeyboard)
         "<select onchange=\"document.title = 'changed'\">"
         "<option>one</option><option>two</option><option>typed</option></select>");
     GtkWidget* view = GTK_WIDGET(View());
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            if (!Pane().OptionMenuShown()) ScreenClick(view, 60, 12);
-            Pump(300ms);
-            return Pane().OptionMenuShown();
-        },
-        20s));
+    // The list is clicked again while it does not open: the window may take
+    // input only a moment after the page is loaded. Each click waits for the
+    // list a while, so that a list still opening is not clicked shut.
+    bool opened = false;
+    for (int click = 0; click < 4 && !opened; ++click) {
+        ScreenClick(view, 60, 12);
+        opened = PumpUntil([&] { return Pane().OptionMenuShown(); }, 5s, "the page's list to open");
+    }
+    ASSERT_TRUE(opened);
     EXPECT_TRUE(TypeIntoAddressBox()) << Form1->Edit1.Text();
     EXPECT_TRUE(PumpUntil([&] { return !Pane().OptionMenuShown(); }, 10s));
-    Pump(300ms);
-    EXPECT_STREQ(webkit_web_view_get_title(View()), "list");  // the page's list kept its choice
+    // The page's list kept its choice: the page itself says so, after any
+    // change the closing list made.
+    EXPECT_EQ(Evaluate("document.title"), "list");
 }
 
 }  // namespace

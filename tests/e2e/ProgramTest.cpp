@@ -1,6 +1,7 @@
 // The korvane program itself, started as a person starts it.
 
 #include "support/ManagedDisplay.h"
+#include "support/Program.h"
 #include "support/TempDir.h"
 #include "support/XWindows.h"
 
@@ -30,33 +31,12 @@ using Clock = std::chrono::steady_clock;
 // from a console without a display, nullptr on the test's own display.
 pid_t Start(const char* display, const std::string& stderrFile)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (display && !*display) {
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-        } else if (display) {
-            setenv("DISPLAY", display, 1);
-        }
-        freopen(stderrFile.c_str(), "w", stderr);
-        execl(KORVANE_BINARY, KORVANE_BINARY, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
-}
-
-// The exit status, or -1 when the program has not ended within the limit
-// (it is then killed).
-int WaitForExit(pid_t pid, std::chrono::milliseconds limit = 30s)
-{
-    int status = 0;
-    const bool ended = XWindows::WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, limit);
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    ProgramEnvironment environment;
+    if (display && !*display)
+        environment = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+    else if (display)
+        environment = {{"DISPLAY", display}};
+    return StartProgram({}, environment, stderrFile);
 }
 
 // The process catches `signal` (its handler is installed).
@@ -228,36 +208,42 @@ protected:
     }
 };
 
-TEST_F(SignalWithABoxOpenTest, TheRegisterDialog)
+// The register dialog alone, or a box over it (what is entered there, if
+// anything, decides which), and the signal that comes then.
+struct BoxOverTheDialog {
+    const char* name;
+    const char* entered;  // nullptr: the dialog alone
+    int signal;
+};
+
+void PrintTo(const BoxOverTheDialog& c, std::ostream* out) { *out << c.name; }
+
+class SignalWithTheRegisterDialogTest : public SignalWithABoxOpenTest,
+                                        public ::testing::WithParamInterface<BoxOverTheDialog> {};
+
+TEST_P(SignalWithTheRegisterDialogTest, EndsAndSaves)
 {
-    ASSERT_NE(OpenRegisterDialog(), 0u);
-    ExpectEndsAndSaves(SIGTERM);
+    const BoxOverTheDialog& c = GetParam();
+    const XWindows::Window dialog = OpenRegisterDialog();
+    ASSERT_NE(dialog, 0u);
+    if (c.entered) {
+        Enter(dialog, c.entered);
+        const auto shown = WaitForWindows(*x, pid, 3);
+        ASSERT_EQ(shown.size(), 3u);
+        EXPECT_EQ(x->Title(shown.back()), "Korvane");
+    }
+    ExpectEndsAndSaves(c.signal);
     EXPECT_EQ(ReadBytes("urls.txt").substr(0, 29), "100\r\nhttp://127.0.0.1:9/\r\n \r\n");
 }
 
-TEST_F(SignalWithABoxOpenTest, AMessageBoxOverTheRegisterDialog)
-{
-    const XWindows::Window dialog = OpenRegisterDialog();
-    ASSERT_NE(dialog, 0u);
-    Enter(dialog, "100");  // no channel number: the message box
-    const auto shown = WaitForWindows(*x, pid, 3);
-    ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(x->Title(shown.back()), "Korvane");
-    ExpectEndsAndSaves(SIGHUP);
-    EXPECT_EQ(ReadBytes("urls.txt").substr(0, 29), "100\r\nhttp://127.0.0.1:9/\r\n \r\n");
-}
-
-TEST_F(SignalWithABoxOpenTest, TheErrorBoxOverTheRegisterDialog)
-{
-    const XWindows::Window dialog = OpenRegisterDialog();
-    ASSERT_NE(dialog, 0u);
-    Enter(dialog, "abc");  // not an integer: the error box
-    const auto shown = WaitForWindows(*x, pid, 3);
-    ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(x->Title(shown.back()), "Korvane");
-    ExpectEndsAndSaves(SIGINT);
-    EXPECT_EQ(ReadBytes("urls.txt").substr(0, 29), "100\r\nhttp://127.0.0.1:9/\r\n \r\n");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, SignalWithTheRegisterDialogTest,
+    ::testing::Values(BoxOverTheDialog{"TheRegisterDialog", nullptr, SIGTERM},
+                      // no channel number: the message box
+                      BoxOverTheDialog{"AMessageBoxOverTheRegisterDialog", "100", SIGHUP},
+                      // not an integer: the error box
+                      BoxOverTheDialog{"TheErrorBoxOverTheRegisterDialog", "abc", SIGINT}),
+    [](const ::testing::TestParamInfo<BoxOverTheDialog>& info) { return std::string(info.param.name); });
 
 TEST_F(SignalWithABoxOpenTest, TheErrorBoxOfAFailedSaveAtClose)
 {

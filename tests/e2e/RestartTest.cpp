@@ -2,8 +2,9 @@
 // after the program was closed and started anew.
 
 #include "support/LocalServer.h"
+#include "support/Program.h"
+#include "support/Pump.h"
 #include "support/TempDir.h"
-#include "support/UiTest.h"
 #include "support/XWindows.h"
 
 #include <gtest/gtest.h>
@@ -30,15 +31,9 @@ protected:
     void RunAndVisit(const std::string& path, const std::function<bool()>& done)
     {
         WriteBytes("urls.txt", "2\r\nabout:blank\r\n" + server.Url(path) + "\r\n");
-        const pid_t pid = fork();
-        if (pid == 0) {
-            // Its web data in this test's own folder, as in a home of its own.
-            setenv("XDG_DATA_HOME", (dir.path() / "data").c_str(), 1);
-            setenv("XDG_CACHE_HOME", (dir.path() / "cache").c_str(), 1);
-            freopen("stderr.txt", "w", stderr);
-            execl(KORVANE_BINARY, KORVANE_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        // Its web data in this test's own folder, as in a home of its own.
+        const pid_t pid = StartProgram({}, {{"XDG_DATA_HOME", (dir.path() / "data").string()},
+                                            {"XDG_CACHE_HOME", (dir.path() / "cache").string()}});
         XWindows::Window window = 0;
         EXPECT_TRUE(PumpUntil(
             [&] {

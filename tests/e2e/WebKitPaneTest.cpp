@@ -14,6 +14,7 @@ TEST_F(WebKitPaneTest, NavigationFinishesOnceAndReportsTheLocation)
     server.Page("/a", "<title>A</title><p>page a</p>");
     pane.Navigate(core::Utf8ToWide(server.Url("/a")));
     ASSERT_TRUE(WaitForCompletion());
+    ASSERT_TRUE(RoundTrip());  // after a second completion, if one came
     EXPECT_EQ(reported, std::vector<std::string>{server.Url("/a")});
     EXPECT_EQ(Location(), server.Url("/a"));
     EXPECT_EQ(server.Requests("/a"), 1);
@@ -41,10 +42,18 @@ TEST_F(WebKitPaneTest, AddressesWithoutSchemeAndWithBlanksAreFixedUp)
 
 TEST_F(WebKitPaneTest, EmptyOrBlankAddressDoesNothing)
 {
+    server.Page("/a", "<p>a</p>");
+    Open(server.Url("/a"));
+    ASSERT_TRUE(WaitForCompletion());
     pane.Navigate(u"");
     pane.Navigate(u"   ");
-    Pump(500ms);
-    EXPECT_EQ(completions, 0);
+    // A load asked for would show in the engine's address at once, and would
+    // have started before the page answers.
+    ASSERT_TRUE(RoundTrip());
+    EXPECT_EQ(webkit_web_view_get_uri(pane.View()), server.Url("/a"));
+    EXPECT_FALSE(webkit_web_view_is_loading(pane.View()));
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(server.Requests("/a"), 1);
 }
 
 TEST_F(WebKitPaneTest, HistoryStepsAndReloadEachReportCompletion)
@@ -68,8 +77,10 @@ TEST_F(WebKitPaneTest, HistoryStepsAndReloadEachReportCompletion)
     EXPECT_EQ(completions, 5);
 
     pane.GoForward();  // nothing ahead: nothing happens, nothing breaks
-    Pump(300ms);
+    ASSERT_TRUE(RoundTrip());
+    EXPECT_FALSE(webkit_web_view_is_loading(pane.View()));
     EXPECT_EQ(completions, 5);
+    EXPECT_EQ(Location(), server.Url("/2"));
 }
 
 TEST_F(WebKitPaneTest, FailedLoadReportsTheAddressThatFailed)
@@ -102,7 +113,8 @@ TEST_F(WebKitPaneTest, LinkForANewWindowLoadsInThisPane)
     server.Page("/target", "<p>target</p>");
     pane.Navigate(core::Utf8ToWide(server.Url("/links")));
     ASSERT_TRUE(WaitForCompletion());
-    Pump(300ms);
+    // The link is laid out where the click will land.
+    ASSERT_EQ(Evaluate("document.elementFromPoint(100, 100).tagName"), "A");
 
     // A person's click on the link.
     ClickAt(GTK_WIDGET(pane.View()), 100, 100);
@@ -144,9 +156,11 @@ TEST(WebKitPaneStartTest, ANavigationBeforeTheWindowShowsWaitsForItAndTheLastOne
 {
     // The window's first appearance does not wait for the engine's first
     // load: what is asked for while the window is hidden loads once it shows.
+    // Nothing here asks the pane for its engine before then.
     LocalServer server;
     server.Page("/first", "<p>first</p>");
     server.Page("/last", "<p>last</p>");
+    server.Page("/next", "<p>next</p>");
     forms::TForm form{nullptr, {"Pane", {0, 0, 800, 600}}};
     browser::WebKitPane pane{form.Client(), {0, 0, 800, 600}, 0};
     std::vector<std::string> reported;
@@ -154,16 +168,32 @@ TEST(WebKitPaneStartTest, ANavigationBeforeTheWindowShowsWaitsForItAndTheLastOne
         reported.push_back(core::WideToUtf8(pane.LocationURL()));
     };
 
+    // The engine's view, once made, is inside the pane's widget.
+    auto engineMade = [&] {
+        bool found = false;
+        gtk_container_forall(
+            GTK_CONTAINER(pane.Widget().gobj()),
+            [](GtkWidget* child, gpointer data) {
+                if (WEBKIT_IS_WEB_VIEW(child)) *static_cast<bool*>(data) = true;
+            },
+            &found);
+        return found;
+    };
+
     pane.Navigate(core::Utf8ToWide(server.Url("/first")));
     pane.Navigate(core::Utf8ToWide(server.Url("/last")));
-    Pump(300ms);
-    EXPECT_EQ(server.Requests("/first") + server.Requests("/last"), 0);
-    EXPECT_EQ(webkit_web_view_get_uri(pane.View()), nullptr);
+    ASSERT_TRUE(PumpUntilIdle());  // what the loop had to do, done
+    EXPECT_FALSE(engineMade());
+    EXPECT_TRUE(reported.empty());
 
     form.Show();
-    ASSERT_TRUE(PumpUntil([&] { return !reported.empty(); }, 20s));
-    Pump(200ms);
-    EXPECT_EQ(reported, std::vector<std::string>{server.Url("/last")});
+    ASSERT_TRUE(PumpUntil([&] { return !reported.empty(); }, 20s, "the first completion"));
+    EXPECT_TRUE(engineMade());
+    // A later navigation, reported in its turn: nothing of the held ones
+    // came between.
+    pane.Navigate(core::Utf8ToWide(server.Url("/next")));
+    ASSERT_TRUE(PumpUntil([&] { return reported.size() >= 2; }, 20s, "the next completion"));
+    EXPECT_EQ(reported, (std::vector<std::string>{server.Url("/last"), server.Url("/next")}));
     EXPECT_EQ(server.Requests("/first"), 0);
     EXPECT_EQ(server.Requests("/last"), 1);
 }

@@ -1,6 +1,6 @@
 #include "support/Click.h"
 
-#include "support/UiTest.h"
+#include "support/Pump.h"
 
 namespace {
 
@@ -41,8 +41,12 @@ void ReleaseAt(GtkWidget* widget, double x, double y) { Send(widget, GDK_BUTTON_
 
 void ClickAt(GtkWidget* widget, double x, double y)
 {
-    for (const GdkEventType type : {GDK_MOTION_NOTIFY, GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-        Send(widget, type, x, y);
-        Pump(std::chrono::milliseconds(50));
-    }
+    // What each event set off runs before the next one comes, as between a
+    // person's movements; nothing runs after the release, so that a wait for
+    // what the click does counts from the click.
+    Send(widget, GDK_MOTION_NOTIFY, x, y);
+    PumpPending();
+    Send(widget, GDK_BUTTON_PRESS, x, y);
+    PumpPending();
+    Send(widget, GDK_BUTTON_RELEASE, x, y);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/LocalServer.h"
+#include "support/PageScript.h"
 #include "support/UiTest.h"
 
 #include "browser/WebKitPane.h"
@@ -21,13 +22,13 @@ protected:
         return uri ? uri : "";
     }
 
-    // Waits until the pane has finished loading `url`, and a moment more for
-    // what follows the load.
-    bool Loaded(const std::string& url)
+    // Runs `script` in the page on show (see EvaluateInPage).
+    std::string Evaluate(const std::string& script) const { return EvaluateInPage(View(), script); }
+
+    // Waits until the pane has finished loading `url`.
+    ::testing::AssertionResult Loaded(const std::string& url)
     {
-        const bool loaded = PumpUntil([&] { return !webkit_web_view_is_loading(View()) && ViewUri() == url; },
-                                      std::chrono::seconds(20));
-        Pump(std::chrono::milliseconds(200));
-        return loaded;
+        return PumpUntil([&] { return !webkit_web_view_is_loading(View()) && ViewUri() == url; },
+                         std::chrono::seconds(20), "the pane to finish loading " + url);
     }
 };

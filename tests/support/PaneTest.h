@@ -1,10 +1,13 @@
 #pragma once
 
 #include "support/LocalServer.h"
-#include "support/UiTest.h"
+#include "support/PageScript.h"
+#include "support/Pump.h"
+#include "support/TempDir.h"
 
 #include "browser/WebKitPane.h"
 #include "core/CodePage.h"
+#include "forms/TForm.h"
 
 #include <gtest/gtest.h>
 
@@ -33,41 +36,25 @@ protected:
     std::string Location() { return core::WideToUtf8(pane.LocationURL()); }
     void Open(const std::string& url) { pane.Navigate(core::Utf8ToWide(url)); }
 
-    // Runs `script` in the page and gives its result as a string; empty
-    // when it fails or takes too long.
-    std::string Evaluate(const std::string& script)
+    // Runs `script` in the page (see EvaluateInPage).
+    std::string Evaluate(const std::string& script) { return EvaluateInPage(pane.View(), script); }
+
+    // A sentinel: a round trip to the web process. What the page had sent
+    // before (a load that finished, a location that changed) has arrived
+    // when it is over.
+    ::testing::AssertionResult RoundTrip()
     {
-        using namespace std::chrono_literals;
-        struct Result {
-            bool done = false;
-            std::string value;
-        } result;
-        webkit_web_view_evaluate_javascript(
-            pane.View(), script.c_str(), -1, nullptr, nullptr, nullptr,
-            [](GObject* view, GAsyncResult* async, gpointer data) {
-                auto* result = static_cast<Result*>(data);
-                if (JSCValue* value =
-                        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), async, nullptr)) {
-                    gchar* text = jsc_value_to_string(value);
-                    result->value = text ? text : "";
-                    g_free(text);
-                    g_object_unref(value);
-                }
-                result->done = true;
-            },
-            &result);
-        // The callback points at `result`: wait for it whatever happens.
-        while (!result.done) PumpUntil([&] { return result.done; }, 20s);
-        return result.value;
+        if (Evaluate("'round trip'") != "round trip")
+            return ::testing::AssertionFailure() << "no round trip to the page";
+        return PumpUntilIdle();
     }
 
-    // Waits for the next DownloadComplete and lets stray extra ones show up.
-    bool WaitForCompletion(int count = 1)
+    // Waits for `count` more DownloadComplete events.
+    ::testing::AssertionResult WaitForCompletion(int count = 1)
     {
         using namespace std::chrono_literals;
         const int target = completions + count;
-        const bool arrived = PumpUntil([&] { return completions >= target; }, 20s);
-        Pump(200ms);
-        return arrived;
+        return PumpUntil([&] { return completions >= target; }, 20s,
+                         std::to_string(count) + " more completion(s) after " + std::to_string(completions));
     }
 };

@@ -31,6 +31,14 @@ void ScreenClick(GtkWidget* widget, int x, int y)
     XFlush(XDisplay());
 }
 
+void ScreenKey(const std::string& name)
+{
+    const KeyCode code = XKeysymToKeycode(XDisplay(), XStringToKeysym(name.c_str()));
+    XTestFakeKeyEvent(XDisplay(), code, True, CurrentTime);
+    XTestFakeKeyEvent(XDisplay(), code, False, CurrentTime);
+    XFlush(XDisplay());
+}
+
 void ScreenType(const std::string& text)
 {
     for (const char c : text) {

@@ -11,3 +11,5 @@ void ScreenMove(GtkWidget* widget, int x, int y);
 void ScreenClick(GtkWidget* widget, int x, int y);
 // Types plain ASCII letters and digits.
 void ScreenType(const std::string& text);
+// Presses and releases the key of this X key name ("Tab", "Return").
+void ScreenKey(const std::string& name);

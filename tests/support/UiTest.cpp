@@ -1,22 +1,5 @@
 #include "support/UiTest.h"
 
-#include <glib.h>
-
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-    }
-    return true;
-}
-
-void Pump(std::chrono::milliseconds time)
-{
-    PumpUntil([] { return false; }, time);
-}
-
 UiTest::UiTest()
     : previousPresenter_(forms::SetMessagePresenter(&presenter)), previousFactory_(CreateBrowserPane)
 {
@@ -30,7 +13,7 @@ UiTest::UiTest()
 UiTest::~UiTest()
 {
     forms::Application->DestroyForms();
-    Pump(std::chrono::milliseconds(5));
+    PumpPending();
     CreateBrowserPane = previousFactory_;
     forms::SetMessagePresenter(previousPresenter_);
 }
@@ -47,4 +30,19 @@ std::vector<std::string> UiTest::Navigations() const
     for (const auto& call : static_cast<browser::FakePane&>(*Form1->CppWebBrowser1).calls)
         if (call.rfind("Navigate:", 0) == 0) result.push_back(call.substr(9));
     return result;
+}
+
+std::string UiTest::ChannelAddress(int channel)
+{
+    return "http://ch" + std::to_string(channel) + ".example/";
+}
+
+void UiTest::WriteChannels(const std::map<int, std::string>& others)
+{
+    std::string file = "100\r\n";
+    for (int channel = 0; channel < 100; ++channel) {
+        const auto other = others.find(channel);
+        file += (other == others.end() ? ChannelAddress(channel) : other->second) + "\r\n";
+    }
+    WriteBytes("urls.txt", file);
 }

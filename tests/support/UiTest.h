@@ -3,41 +3,26 @@
 #include "app/Reg.h"
 #include "app/WebBrowser.h"
 #include "forms/Application.h"
-#include "forms/MessageBox.h"
 #include "support/FakePane.h"
+#include "support/Pump.h"
+#include "support/RecordingPresenter.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
-// Records the boxes a person would have seen, without blocking.
-struct RecordingPresenter : forms::MessagePresenter {
-    struct Box {
-        std::string kind;  // "error" or "message"
-        std::string caption;
-        std::string text;
-    };
-    std::vector<Box> boxes;
-    void ShowError(const std::string& caption, const std::string& text) override
-    {
-        boxes.push_back({"error", caption, text});
-    }
-    void ShowMessage(const std::string& caption, const std::string& text) override
-    {
-        boxes.push_back({"message", caption, text});
-    }
-};
-
-// Handles pending events for a while, or until `done` holds.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
-void Pump(std::chrono::milliseconds time);
-
-// A working directory of its own, the fake pane, and boxes that are recorded.
+// The main window and the register dialog: a working directory of their
+// own, the fake pane, and boxes that are recorded. Tests of the forms alone
+// or of the pane alone take Pump.h and RecordingPresenter.h instead, so that
+// they need not be built again when the windows' headers change.
 class UiTest : public ::testing::Test {
+public:
+    // The address of channel `channel` in the file WriteChannels writes.
+    static std::string ChannelAddress(int channel);
+
 protected:
     TempDir dir;
     RecordingPresenter presenter;
@@ -49,6 +34,10 @@ protected:
     void Start();
     browser::FakePane& Pane() { return static_cast<browser::FakePane&>(*Form1->CppWebBrowser1); }
     std::vector<std::string> Navigations() const;
+
+    // Writes a channel file of 100 channels, each holding its
+    // ChannelAddress, but for those `others` gives another entry.
+    static void WriteChannels(const std::map<int, std::string>& others = {});
 
 private:
     forms::MessagePresenter* previousPresenter_;

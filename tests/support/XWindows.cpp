@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <thread>
@@ -39,7 +40,8 @@ bool XWindows::WaitFor(const std::function<bool()>& done, std::chrono::milliseco
     return true;
 }
 
-std::vector<unsigned char> XWindows::Property(Window window, const char* name, unsigned long type)
+std::vector<unsigned char> XWindows::Property(Window window, const char* name, unsigned long type,
+                                              long length)
 {
     std::vector<unsigned char> bytes;
     if (!display_) return bytes;
@@ -47,7 +49,7 @@ std::vector<unsigned char> XWindows::Property(Window window, const char* name, u
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 4096, False, type,
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, length, False, type,
                            &actual, &format, &count, &after, &data) == Success &&
         data) {
         const std::size_t unit = format == 32 ? sizeof(long) : format / 8;
@@ -91,6 +93,26 @@ std::string XWindows::Title(Window window)
     if (!display_) return {};
     const auto bytes = Property(window, "_NET_WM_NAME", XInternAtom(display_, "UTF8_STRING", False));
     return std::string(bytes.begin(), bytes.end());
+}
+
+std::pair<std::string, std::string> XWindows::Class(Window window)
+{
+    std::pair<std::string, std::string> result;
+    XClassHint hint{};
+    if (display_ && XGetClassHint(display_, window, &hint)) {
+        result = {hint.res_name ? hint.res_name : "", hint.res_class ? hint.res_class : ""};
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    return result;
+}
+
+std::vector<unsigned long> XWindows::Cardinals(Window window, const char* name)
+{
+    // Xlib hands 32-bit items over as longs.
+    const auto bytes = Property(window, name, XA_CARDINAL, 1L << 22);
+    const auto* items = reinterpret_cast<const unsigned long*>(bytes.data());
+    return std::vector<unsigned long>(items, items + bytes.size() / sizeof(unsigned long));
 }
 
 bool XWindows::Framed(Window window)

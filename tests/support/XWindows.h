@@ -29,6 +29,10 @@ public:
     // _NET_WM_PID, in stacking order.
     std::vector<Window> ShownWindowsOf(pid_t pid);
     std::string Title(Window window);
+    // The window's class hint: its instance name and its class.
+    std::pair<std::string, std::string> Class(Window window);
+    // A property of 32-bit items (CARDINAL), such as _NET_WM_ICON.
+    std::vector<unsigned long> Cardinals(Window window, const char* name);
     // The window manager has framed `window` and said how (_NET_FRAME_EXTENTS).
     bool Framed(Window window);
     // Where the outer frame's top-left corner of framed `window` is on the
@@ -43,7 +47,8 @@ public:
     static bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
 private:
-    std::vector<unsigned char> Property(Window window, const char* name, unsigned long type);
+    std::vector<unsigned char> Property(Window window, const char* name, unsigned long type,
+                                        long length = 4096);
     void Collect(Window window, pid_t pid, std::vector<Window>& found);
 
     _XDisplay* display_ = nullptr;

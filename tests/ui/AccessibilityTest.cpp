@@ -64,9 +64,7 @@ class AccessibilityTest : public UiTest {
 protected:
     void SetUp() override
     {
-        std::string file = "100\r\n";
-        for (int i = 0; i < 100; ++i) file += "http://ch" + std::to_string(i) + ".example/\r\n";
-        WriteBytes("urls.txt", file);
+        WriteChannels();
         Start();
         Form1->Show();
         Pane().calls.clear();

@@ -1,6 +1,5 @@
 #include "support/UiTest.h"
-
-#include "core/CodePage.h"
+#include "support/UsingCodePage.h"
 
 #include <gtkmm/clipboard.h>
 
@@ -59,15 +58,13 @@ TEST_F(AddressBoxTest, FinishedDownloadPutsTheLocationIntoTheBoxOverWhatIsTyped)
 
 TEST_F(AddressBoxTest, LocationOutsideTheCodePageArrivesWithDefaultCharacters)
 {
-    const std::string saved = core::SystemCodePage();
-    core::UseCodePage("CP932");
+    const UsingCodePage cp932("CP932");
     Pane().location = u"http://例え.jp/é😀";
     Pane().FireDownloadComplete();
     EXPECT_EQ(Form1->Edit1.Text(), "http://\x97\xe1\x82\xa6.jp/??");
     EXPECT_EQ(Form1->Edit1.ShownText(), "http://例え.jp/??");
     Form1->Button5.Click();
     EXPECT_EQ(Pane().navigated.back(), u"http://例え.jp/??");
-    core::UseCodePage(saved);
 }
 
 TEST_F(AddressBoxTest, FailedLocationReadShowsTheErrorAndKeepsTheBox)

@@ -20,15 +20,26 @@ using namespace std::chrono_literals;
 
 class ChannelFileNoticeTest : public UiTest {
 protected:
-    // Shows the window and waits until it is on screen.
+    // Shows the window and waits until the window system has put it on
+    // screen (its map event, which the window's own handlers have seen
+    // first), and then until the main loop has done what that set off.
     void ShowWindow()
     {
+        bool mapped = false;
+        sigc::connection watch = Form1->Window().signal_map_event().connect([&](GdkEventAny*) {
+            mapped = true;
+            return false;
+        });
         Form1->Show();
-        ASSERT_TRUE(PumpUntil([] { return Form1->Window().get_mapped(); }, 10s));
+        const auto shown = PumpUntil([&] { return mapped; }, 10s, "the window's map event");
+        watch.disconnect();
+        ASSERT_TRUE(shown);
+        ASSERT_TRUE(PumpUntilIdle());
     }
-    bool BoxShown(std::size_t count)
+    ::testing::AssertionResult BoxShown(std::size_t count)
     {
-        return PumpUntil([&] { return presenter.boxes.size() >= count; }, 10s);
+        return PumpUntil([&] { return presenter.boxes.size() >= count; }, 10s,
+                         std::to_string(count) + " box(es)");
     }
 };
 
@@ -39,7 +50,6 @@ TEST_F(ChannelFileNoticeTest, AHandWrittenOneLineFileReadsWholeWithoutABox)
     EXPECT_EQ(Form1->ListBox1.Items.Get(2), "http://c.example/");
     EXPECT_EQ(Form1->ListBox1.Items.Get(3), " ");
     ShowWindow();
-    Pump(300ms);
     EXPECT_TRUE(presenter.boxes.empty());
     EXPECT_FALSE(std::filesystem::exists("urls.txt.bak"));
     Form1->Close();
@@ -54,7 +64,7 @@ TEST_F(ChannelFileNoticeTest, WhatTheReaderLeftOutIsKeptAndSaidOnceAfterTheWindo
     Start();
     EXPECT_EQ(Form1->ListBox1.Items.Get(1), "http://b.example/");
     EXPECT_EQ(ReadBytes("urls.txt.bak"), content);
-    Pump(100ms);
+    ASSERT_TRUE(PumpUntilIdle());
     EXPECT_TRUE(presenter.boxes.empty()) << "no box before the window shows";
 
     ShowWindow();
@@ -68,7 +78,6 @@ TEST_F(ChannelFileNoticeTest, WhatTheReaderLeftOutIsKeptAndSaidOnceAfterTheWindo
     // Once: showing the window again says nothing more.
     Form1->Window().hide();
     ShowWindow();
-    Pump(300ms);
     EXPECT_EQ(presenter.boxes.size(), 1u);
 
     Form1->Close();

@@ -4,15 +4,13 @@
 
 namespace {
 
-std::string Entry(int channel) { return "http://ch" + std::to_string(channel) + ".example/"; }
+std::string Entry(int channel) { return UiTest::ChannelAddress(channel); }
 
 class ChannelTest : public UiTest {
 protected:
     void SetUp() override
     {
-        std::string file = "100\r\n";
-        for (int i = 0; i < 100; ++i) file += (i == 6 ? "" : i == 8 ? " " : Entry(i)) + "\r\n";
-        WriteBytes("urls.txt", file);
+        WriteChannels({{6, ""}, {8, " "}});
         Start();
         Pane().calls.clear();
     }

@@ -2,7 +2,8 @@
 // point for errors, and size changes that lay out at once.
 
 #include "support/Click.h"
-#include "support/UiTest.h"
+#include "support/Pump.h"
+#include "support/RecordingPresenter.h"
 
 #include "forms/Dispatch.h"
 #include "forms/Exceptions.h"
@@ -11,6 +12,7 @@
 #include "forms/TForm.h"
 #include "forms/TUpDown.h"
 
+#include <glibmm/main.h>
 #include <gtkmm/window.h>
 
 #include <memory>
@@ -18,6 +20,15 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// A sentinel for a held arrow: a repeat step set before now would come
+// before a timer of the longest repeat delay (400 ms) set now.
+::testing::AssertionResult PastAnyRepeat()
+{
+    const auto later = std::make_shared<bool>(false);
+    Glib::signal_timeout().connect_once([later] { *later = true; }, 400);
+    return PumpUntil([&] { return *later; }, 20s, "a timer of the longest repeat delay");
+}
 
 class FormsTest : public ::testing::Test {
 protected:
@@ -189,7 +200,8 @@ TEST_F(FormsTest, UpDownArrowsFollowTheMouseAndRepeatWhileHeld)
     const int held = upDown.Position();
     EXPECT_GT(held, 3);
     EXPECT_EQ(clicks, 2 + held);
-    EXPECT_FALSE(PumpUntil([&] { return upDown.Position() != held; }, 300ms));  // released: no more steps
+    ASSERT_TRUE(PastAnyRepeat());
+    EXPECT_EQ(upDown.Position(), held);  // released: no more steps
 }
 
 TEST_F(FormsTest, AHeldArrowStopsOnAnythingThatEndsTheHold)
@@ -235,7 +247,8 @@ TEST_F(FormsTest, AHeldArrowStopsOnAnythingThatEndsTheHold)
         ASSERT_TRUE(PumpUntil([&] { return steps >= 3; }, 20s));  // repeating
         c.end(h);
         const int held = steps;
-        EXPECT_FALSE(PumpUntil([&] { return steps > held; }, 500ms));
+        ASSERT_TRUE(PastAnyRepeat());
+        EXPECT_EQ(steps, held);
     }
 }
 

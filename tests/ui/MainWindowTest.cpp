@@ -1,3 +1,4 @@
+#include "support/ScreenInput.h"
 #include "support/UiTest.h"
 
 #include "app/Program.h"
@@ -69,16 +70,16 @@ TEST_F(MainWindowTest, ControlsStandAtTheirDesignedPixels)
     EXPECT_EQ(bar.get_width(), Form1->ClientWidth());
 }
 
-TEST_F(MainWindowTest, TheKeyboardFocusMovesInTheDesignedTabOrder)
+TEST_F(MainWindowTest, TheTabKeyMovesTheFocusInTheDesignedOrder)
 {
     Start();
-    GList* chain = nullptr;
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    ASSERT_TRUE(gtk_container_get_focus_chain(GTK_CONTAINER(Form1->Client().gobj()), &chain));
-    G_GNUC_END_IGNORE_DEPRECATIONS
-    std::vector<GtkWidget*> order;
-    for (GList* item = chain; item; item = item->next) order.push_back(GTK_WIDGET(item->data));
-    g_list_free(chain);
+    // The fake pane takes the focus as the engine's view does.
+    Pane().Widget().set_can_focus(true);
+    Form1->Show();
+    ASSERT_TRUE(PumpUntil([] { return Form1->Window().get_mapped(); }, 10s, "the window on screen"));
+    // The keyboard goes where the pointer is (no window manager gives focus).
+    ScreenMove(Form1->Label1.Widget().gobj(), 4, 4);
+    ASSERT_TRUE(PumpUntil([] { return Form1->Window().has_toplevel_focus(); }, 10s, "the window's focus"));
 
     const std::vector<forms::TControl*> designed = {
         Form1->CppWebBrowser1.get(),
@@ -111,9 +112,19 @@ TEST_F(MainWindowTest, TheKeyboardFocusMovesInTheDesignedTabOrder)
         &Form1->UpDown1,
         &Form1->Edit2,
     };
-    ASSERT_EQ(order.size(), designed.size());
-    for (std::size_t i = 0; i < designed.size(); ++i)
-        EXPECT_EQ(order[i], designed[i]->Widget().gobj()) << "tab stop " << i;
+    auto focused = [] { return Form1->Window().get_focus(); };
+    auto name = [](Gtk::Widget* widget) { return widget ? G_OBJECT_TYPE_NAME(widget->gobj()) : "none"; };
+    // From the first stop, Tab after Tab, round to the first once more.
+    designed.front()->Widget().grab_focus();
+    ASSERT_EQ(focused(), &designed.front()->Widget());
+    for (std::size_t stop = 1; stop <= designed.size(); ++stop) {
+        Gtk::Widget& expected = designed[stop % designed.size()]->Widget();
+        Gtk::Widget* before = focused();
+        ScreenKey("Tab");
+        ASSERT_TRUE(PumpUntil([&] { return focused() != before; }, 10s, "the focus to move on"))
+            << "Tab from stop " << stop - 1;
+        EXPECT_EQ(focused(), &expected) << "tab stop " << stop << " is a " << name(focused());
+    }
 }
 
 TEST_F(MainWindowTest, LayoutRuleFitsPaneAndAddressBoxToTheClientArea)

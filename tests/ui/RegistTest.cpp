@@ -11,9 +11,7 @@ class RegistTest : public UiTest {
 protected:
     void SetUp() override
     {
-        std::string file = "100\r\n";
-        for (int i = 0; i < 100; ++i) file += "http://ch" + std::to_string(i) + ".example/\r\n";
-        WriteBytes("urls.txt", file);
+        WriteChannels();
         Start();
         Form1->Show();
         Pane().location = u"http://shown.example/page";
@@ -21,7 +19,8 @@ protected:
     }
 
     // Runs the register command; `inDialog` acts as the person while the
-    // dialog is open and must leave it closed.
+    // dialog is open and must leave it closed. A dialog still open after 20
+    // seconds fails the test and is closed, so that the command returns.
     void Register(const std::function<void()>& inDialog)
     {
         bool ran = false;
@@ -31,7 +30,15 @@ protected:
             EXPECT_TRUE(Regist->Window().get_modal());
             inDialog();
         });
+        sigc::connection deadline = Glib::signal_timeout().connect(
+            [] {
+                ADD_FAILURE() << "the register dialog was still open after 20 s";
+                Regist->Close();
+                return false;
+            },
+            20000);
         Form1->Button4.Click();
+        deadline.disconnect();
         EXPECT_TRUE(ran);
         EXPECT_FALSE(Regist->Visible());
     }
