@@ -94,12 +94,13 @@ namespace {
 struct Trickling {
     SoupServerMessage* message;
     std::string chunk;
+    int* ended;  // counts this answer's end
     guint timer = 0;
     bool gone = false;
 
-    static void Start(SoupServerMessage* message, const std::string& chunk)
+    static void Start(SoupServerMessage* message, const std::string& chunk, int* ended)
     {
-        auto* state = new Trickling{SOUP_SERVER_MESSAGE(g_object_ref(message)), chunk};
+        auto* state = new Trickling{SOUP_SERVER_MESSAGE(g_object_ref(message)), chunk, ended};
         g_signal_connect(message, "wrote-chunk", G_CALLBACK(+[](SoupServerMessage* written, gpointer data) {
                              auto* self = static_cast<Trickling*>(data);
                              soup_server_message_pause(written);
@@ -116,6 +117,7 @@ struct Trickling {
         g_signal_connect(message, "finished", G_CALLBACK(+[](SoupServerMessage* done, gpointer data) {
                              auto* self = static_cast<Trickling*>(data);
                              if (self->timer) g_source_remove(self->timer);
+                             ++*self->ended;
                              g_signal_handlers_disconnect_by_data(done, self);
                              g_object_unref(self->message);
                              delete self;
@@ -142,6 +144,12 @@ struct Trickling {
 };
 
 }  // namespace
+
+int LocalServer::TricklesEnded(const std::string& path) const
+{
+    const auto it = tricklesEnded_.find(path);
+    return it == tricklesEnded_.end() ? 0 : it->second;
+}
 
 std::string LocalServer::LastHeader(const std::string& path, const std::string& name) const
 {
@@ -194,7 +202,7 @@ void LocalServer::Handle(SoupServer*, SoupServerMessage* message, const char* pa
     if (page->second.trickle) {
         soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
         soup_message_headers_replace(headers, "Content-Type", page->second.type.c_str());
-        Trickling::Start(message, page->second.body);
+        Trickling::Start(message, page->second.body, &server->tricklesEnded_[path]);
         return;
     }
     soup_server_message_set_response(message, page->second.type.c_str(), SOUP_MEMORY_COPY,

@@ -31,6 +31,8 @@ public:
     // download that never ends by itself.
     void Trickle(const std::string& path, const std::string& type, const std::string& chunk,
                  const std::map<std::string, std::string>& headers = {});
+    // How many trickling answers to `path` have ended (the client went).
+    int TricklesEnded(const std::string& path) const;
     // `path` answers 302 to `target`.
     void Redirect(const std::string& path, const std::string& target);
     std::string Url(const std::string& path) const;
@@ -54,5 +56,6 @@ private:
     std::map<std::string, Response> pages_;
     std::map<std::string, std::string> redirects_;
     std::map<std::string, int> requests_;
+    std::map<std::string, int> tricklesEnded_;
     std::map<std::string, std::map<std::string, std::string>> lastHeaders_;
 };
