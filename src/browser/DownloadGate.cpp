@@ -39,6 +39,7 @@ DownloadGate::DownloadGate(WebKitWebView* view) : view_(view)
 {
     forms::ConnectSignal<&DownloadGate::DecidePolicy>(view_, "decide-policy", this);
     forms::ConnectSignal<&DownloadGate::LoadChanged>(view_, "load-changed", this);
+    forms::ConnectSignal<&DownloadGate::UriChanged>(view_, "notify::uri", this);
     forms::ConnectSignal<&DownloadGate::ContextMenu>(view_, "context-menu", this);
 }
 
@@ -92,8 +93,21 @@ gboolean DownloadGate::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicy
 
 void DownloadGate::LoadChanged(WebKitLoadEvent event)
 {
-    if (event != WEBKIT_LOAD_COMMITTED) return;
-    // A page is on show: what was asked for before is done with.
+    if (event == WEBKIT_LOAD_COMMITTED) PageShown();
+}
+
+void DownloadGate::UriChanged(GParamSpec*)
+{
+    // Outside a load, a move within the page (a fragment, a history step
+    // there) is the end of the viewer's navigation too.
+    // The page stays the same: its refusal stays told.
+    if (webkit_web_view_is_loading(view_)) return;
+    viewer_ = false;
+    gestureUntil_ = {};
+}
+
+void DownloadGate::PageShown()
+{
     viewer_ = false;
     gestureUntil_ = {};
     told_ = false;

@@ -40,6 +40,9 @@ public:
 private:
     gboolean DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
     void LoadChanged(WebKitLoadEvent event);
+    void UriChanged(GParamSpec* property);
+    // A page is on show: what was asked for before is done with.
+    void PageShown();
     gboolean ContextMenu(WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit);
     bool Armed() const;
 
