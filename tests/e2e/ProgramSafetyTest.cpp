@@ -106,8 +106,11 @@ TEST_F(ProgramSafetyTest, ADownloadFolderThatIsAFileStillLetsTheSignalEndTheProg
     EXPECT_EQ(ReadBytes("Korvane.ini").substr(0, 5), "305\r\n");
 }
 
-TEST_F(ProgramSafetyTest, TheWebDataFoldersAreTightenedAtStart)
+// And nothing goes out at start: the channels wait for the viewer.
+TEST_F(ProgramSafetyTest, TheWebDataFoldersAreTightenedAtStartAndNothingIsAskedFor)
 {
+    server.Page("/channel", "<title>channel</title>");
+    WriteBytes("urls.txt", "2\r\n" + server.Url("/channel") + "\r\n" + server.Url("/channel") + "\r\n");
     const auto data = dir.path() / "data" / "korvane";
     const auto cache = dir.path() / "cache" / "korvane";
     for (const auto& folder : {data, cache}) {
@@ -122,6 +125,7 @@ TEST_F(ProgramSafetyTest, TheWebDataFoldersAreTightenedAtStart)
     EXPECT_TRUE(PumpUntil([&] { return mode(data) == 0700 && mode(cache) == 0700; }, 30s))
         << std::oct << mode(data) << " " << mode(cache);
     ExpectEndsBySignal();
+    EXPECT_EQ(server.Requests("/channel"), 0);
 }
 
 }  // namespace
