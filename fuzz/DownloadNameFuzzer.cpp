@@ -28,6 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(IsSafe(name), "a safe name: one path part, not hidden, no control characters, valid UTF-8");
     Require(core::SafeDownloadName(name) == name, "a safe name stays as it is");
 
+    const std::string shown = core::ShortNameForNotice(suggested);
+    Require(g_utf8_validate(shown.data(), static_cast<gssize>(shown.size()), nullptr) &&
+                g_utf8_strlen(shown.c_str(), -1) <= 48,
+            "a name in a notice is valid UTF-8 and at most 48 characters");
+
     Require(core::NumberedName(name, 0) == name, "the 0th alternative is the name itself");
     for (const int n : {2, 3, 10, 1000}) {
         const std::string numbered = core::NumberedName(name, n);

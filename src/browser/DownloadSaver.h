@@ -1,12 +1,19 @@
 #pragma once
 
+#include "browser/DownloadGate.h"
+#include "browser/DownloadProgress.h"
 #include "forms/GObjectPtr.h"
 
+#include <gtkmm/overlay.h>
 #include <webkit2/webkit2.h>
 
+#include <sigc++/connection.h>
+
+#include <chrono>
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace browser {
@@ -16,11 +23,18 @@ namespace browser {
 // its own and takes its final name ("name", "name (1)", ...) only when
 // complete. Nothing downloaded is ever run or opened. Each outcome is
 // reported as one sentence for the user.
+//
+// Only what the viewer asked for is saved (DownloadGate), at most
+// kMostAtOnce at a time, and never into the disk's last reserve
+// (core::DownloadReserve): a download that would cut into it stops and its
+// partial file goes. Each running download shows its progress and a stop
+// button over the pane.
 class DownloadSaver {
 public:
     using Report = std::function<void(const std::string& sentence)>;
+    static constexpr int kMostAtOnce = 3;
 
-    DownloadSaver(WebKitWebView* view, Report report);
+    DownloadSaver(WebKitWebView* view, Gtk::Overlay& overlay, Report report);
     ~DownloadSaver();
     DownloadSaver(const DownloadSaver&) = delete;
     DownloadSaver& operator=(const DownloadSaver&) = delete;
@@ -28,21 +42,43 @@ public:
     // Downloads go to `folder` from now on; empty means the user's download
     // folder. For tests, which must not write into a real home.
     static void SetFolder(const std::string& folder);
+    // The space kept free is `bytes` from now on, in place of the reserve
+    // for the file system's size; nullopt goes back to that. For tests,
+    // which cannot fill a real disk.
+    static void SetReserve(std::optional<unsigned long long> bytes);
 
     // Whether the response should be saved rather than shown: sent as an
     // attachment, or a main page of a type the engine cannot show.
     static bool ShouldSave(WebKitResponsePolicyDecision* decision);
 
+    // The viewer asked for the next navigation (a channel, "Go", a history
+    // step): a file it leads to is theirs.
+    void ViewerNavigates() { gate_.ViewerNavigates(); }
+    // A page's request for a new window is loaded in this pane.
+    void PageOpens(bool gesture) { gate_.PageOpens(gesture); }
+
+    // The progress lines of the running downloads.
+    DownloadProgress& Progress() { return progress_; }
+
 private:
     class Transfer;
 
+    gboolean DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+    void Refuse(const std::string& sentence);
     void Started(WebKitDownload* download);
     void Ended(Transfer* transfer, const std::string& sentence);
+    int Running() const;
 
     WebKitWebView* view_;
     WebKitWebContext* context_;
     Report report_;
+    DownloadGate gate_;
+    DownloadProgress progress_;
+    int approved_ = 0;  // responses turned into downloads that have not started yet
+    std::chrono::steady_clock::time_point approvedAt_{};
     std::list<std::unique_ptr<Transfer>> transfers_;
+    std::list<std::unique_ptr<Transfer>> ended_;  // freed at the next main-loop turn
+    sigc::connection sweep_;
 };
 
 }  // namespace browser

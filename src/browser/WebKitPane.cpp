@@ -7,10 +7,12 @@
 #include "core/ErrorPage.h"
 #include "core/GLibPtr.h"
 #include "core/LineBreaks.h"
+#include "core/PageAddress.h"
 #include "forms/GObjectPtr.h"
 #include "forms/Messages.h"
 #include "forms/Signal.h"
 
+#include <glib/gstdio.h>
 #include <glibmm/main.h>
 #include <glibmm/wrap.h>
 
@@ -25,14 +27,25 @@ std::string UserFolder(const gchar* base)
     return path.get();
 }
 
+// `folder` exists with mode 0700, an older one tightened to it (the engine
+// makes its folders with the process's umask).
+void KeepPrivate(const std::string& folder)
+{
+    g_mkdir_with_parents(folder.c_str(), 0700);
+    g_chmod(folder.c_str(), 0700);
+}
+
 WebKitWebContext* SharedContext()
 {
     static WebKitWebContext* const context = [] {
         const std::string data = UserFolder(g_get_user_data_dir());
         const std::string cache = UserFolder(g_get_user_cache_dir());
+        // They hold the addresses visited: the user's alone.
+        for (const std::string& folder : {data, cache}) KeepPrivate(folder);
         const forms::GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
             "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
-        g_mkdir_with_parents(data.c_str(), 0700);
+        // A site embedded in others gets no cookies of its own there.
+        webkit_website_data_manager_set_itp_enabled(manager.get(), TRUE);
         const std::string cookies = data + "/cookies.sqlite";
         webkit_cookie_manager_set_persistent_storage(
             webkit_website_data_manager_get_cookie_manager(manager.get()), cookies.c_str(),
@@ -52,7 +65,8 @@ struct WebKitPane::Engine {
     explicit Engine(WebKitPane& pane)
         : view(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), nullptr))),
           widget(Glib::wrap(GTK_WIDGET(view))),
-          downloads(view, [&pane](const std::string& sentence) { pane.notice_.Show(sentence); }),
+          downloads(view, pane.overlay_,
+                    [&pane](const std::string& sentence) { pane.notice_.Show(sentence); }),
           guard(view),
           recovery(view, guard,
                    [&pane](const std::string& address, const std::string& reason) {
@@ -102,6 +116,8 @@ WebKitPane::Engine& WebKitPane::Live()
 
 WebKitWebView* WebKitPane::View() { return Live().view; }
 
+DownloadSaver& WebKitPane::Downloads() { return Live().downloads; }
+
 bool WebKitPane::OptionMenuShown() const { return engine_ && engine_->options.Shown(); }
 
 void WebKitPane::Navigate(const std::u16string& url)
@@ -113,7 +129,14 @@ void WebKitPane::Navigate(const std::u16string& url)
         return;
     }
     held_.reset();
-    Live().guard.Request({UserNavigation::Kind::Load, address});
+    Request({UserNavigation::Kind::Load, address});
+}
+
+void WebKitPane::Request(const UserNavigation& navigation)
+{
+    Engine& engine = Live();
+    engine.downloads.ViewerNavigates();
+    engine.guard.Request(navigation);
 }
 
 void WebKitPane::Mapped()
@@ -139,7 +162,7 @@ void WebKitPane::LoadHeld()
     if (!held_) return;
     const std::string address = std::move(*held_);
     held_.reset();
-    Live().guard.Request({UserNavigation::Kind::Load, address});
+    Request({UserNavigation::Kind::Load, address});
 }
 
 // A history step or reload comes after whatever navigation was asked for
@@ -147,23 +170,23 @@ void WebKitPane::LoadHeld()
 void WebKitPane::GoBack()
 {
     LoadHeld();
-    Engine& engine = Live();
-    if (webkit_web_view_can_go_back(view_)) engine.guard.Request({UserNavigation::Kind::Back, {}});
+    Live();
+    if (webkit_web_view_can_go_back(view_)) Request({UserNavigation::Kind::Back, {}});
 }
 
 void WebKitPane::GoForward()
 {
     LoadHeld();
-    Engine& engine = Live();
-    if (webkit_web_view_can_go_forward(view_)) engine.guard.Request({UserNavigation::Kind::Forward, {}});
+    Live();
+    if (webkit_web_view_can_go_forward(view_)) Request({UserNavigation::Kind::Forward, {}});
 }
 
 void WebKitPane::Refresh()
 {
     LoadHeld();
-    Engine& engine = Live();
+    Live();
     const gchar* uri = webkit_web_view_get_uri(view_);
-    engine.guard.Request({UserNavigation::Kind::Reload, uri ? uri : ""});
+    Request({UserNavigation::Kind::Reload, uri ? uri : ""});
 }
 
 std::u16string WebKitPane::LocationURL()
@@ -255,10 +278,14 @@ void WebKitPane::UriChanged(GParamSpec*)
 
 GtkWidget* WebKitPane::Create(WebKitNavigationAction* action)
 {
-    // One window: a link meant for a new one opens here.
+    // One window: a link meant for a new one opens here, but only where a
+    // page may go by itself. A load the program starts is trusted by the
+    // engine, so a local file or a page of script never comes this way.
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-    if (const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr)
-        webkit_web_view_load_uri(view_, uri);
+    const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (!uri || !core::IsWebAddress(uri)) return nullptr;
+    engine_->downloads.PageOpens(webkit_navigation_action_is_user_gesture(action));
+    webkit_web_view_load_uri(view_, uri);
     return nullptr;
 }
 
@@ -272,10 +299,24 @@ gboolean WebKitPane::PermissionRequested(WebKitPermissionRequest* request)
 
 gboolean WebKitPane::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type)
 {
-    if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE ||
-        !DownloadSaver::ShouldSave(WEBKIT_RESPONSE_POLICY_DECISION(decision)))
-        return FALSE;  // the engine decides as usual
-    webkit_policy_decision_download(decision);
+    // Downloads are the saver's to decide (it watches the view itself).
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (!uri) return FALSE;
+    // Refused, saying why: an address whose user info shows a false host,
+    // and one on a port the engine blocks (it would show an empty page).
+    std::string reason;
+    if (const auto host = core::HostBehindUserInfo(uri))
+        reason = forms::messages::AddressHasUserInfo(*host);
+    else if (core::HasBlockedPort(uri))
+        reason = forms::messages::RestrictedPort();
+    else
+        return FALSE;
+    webkit_policy_decision_ignore(decision);
+    ShowErrorPage(uri, reason);
     return TRUE;
 }
 

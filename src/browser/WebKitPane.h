@@ -40,6 +40,8 @@ public:
     WebKitWebView* View();
     // The notice over the pane, empty while none shows.
     std::string Notice() const { return notice_.Text(); }
+    // The downloads of the pane, made with the engine's part.
+    DownloadSaver& Downloads();
     // Whether a page's drop-down list is open.
     bool OptionMenuShown() const;
 
@@ -61,6 +63,8 @@ private:
     bool StartEngine();
     struct Engine;
     Engine& Live();
+    // Carries out a navigation the viewer asked for.
+    void Request(const UserNavigation& navigation);
     void LoadHeld();
 
     std::optional<std::string> held_;

@@ -1,5 +1,6 @@
 #include "core/DownloadFile.h"
 
+#include "core/CodePage.h"
 #include "core/GLibPtr.h"
 
 #include <glib.h>
@@ -7,7 +8,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -17,10 +20,17 @@ namespace {
 // Room for " (999)" and a partial-file suffix within the usual 255-byte limit.
 constexpr std::size_t kLongestName = 200;
 
-bool Exists(const std::string& path)
+// Partial names tried before the folder is taken to be unusable: a random
+// name is taken by chance almost never.
+constexpr int kPartialNameTries = 64;
+
+// 0 when nothing is at `path`, EEXIST when something is, or why it cannot
+// be told (the folder is no folder, cannot be searched, ...).
+int Lookup(const std::string& path)
 {
     struct stat info;
-    return lstat(path.c_str(), &info) == 0 || errno != ENOENT;
+    if (lstat(path.c_str(), &info) == 0) return EEXIST;
+    return errno == ENOENT ? 0 : errno;
 }
 
 // Where the extension starts, or npos: the last dot that is not the first
@@ -75,8 +85,7 @@ std::string UserDownloadFolder()
 
 std::string SafeDownloadName(const std::string& suggested)
 {
-    const GCharPtr valid(g_utf8_make_valid(suggested.c_str(), static_cast<gssize>(suggested.size())));
-    std::string name = valid.get();
+    std::string name = AnsiToUtf8(suggested, "UTF-8");
     // Only the last part: a server may suggest a path of either kind.
     if (const std::size_t slash = name.find_last_of("/\\"); slash != std::string::npos)
         name.erase(0, slash + 1);
@@ -110,14 +119,62 @@ std::string NumberedName(const std::string& name, int n)
     return name.substr(0, dot) + number + name.substr(dot);
 }
 
-std::string PartialDownloadPath(const std::string& folder, const std::string& name)
+std::optional<FileError> CheckDownloadFolder(const std::string& folder)
 {
-    for (;;) {
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0) return FileError(folder, FileOperation::Write, errno);
+    if (!S_ISDIR(info.st_mode)) return FileError(folder, FileOperation::Write, ENOTDIR);
+    if (access(folder.c_str(), W_OK | X_OK) != 0) return FileError(folder, FileOperation::Write, errno);
+    return std::nullopt;
+}
+
+std::variant<std::string, FileError> PartialDownloadPath(const std::string& folder, const std::string& name)
+{
+    if (auto problem = CheckDownloadFolder(folder)) return *std::move(problem);
+    std::string path;
+    for (int tries = 0; tries < kPartialNameTries; ++tries) {
         const GCharPtr random(g_strdup_printf("%08x", g_random_int()));
         const std::string file = "." + name + "." + random.get() + ".part";
-        const GCharPtr path(g_build_filename(folder.c_str(), file.c_str(), nullptr));
-        if (!Exists(path.get())) return path.get();
+        const GCharPtr built(g_build_filename(folder.c_str(), file.c_str(), nullptr));
+        path = built.get();
+        const int found = Lookup(path);
+        if (found == 0) return path;
+        if (found != EEXIST) return FileError(path, FileOperation::Write, found);
     }
+    return FileError(path, FileOperation::Write, EEXIST);
+}
+
+std::optional<DiskSpace> DiskSpaceOf(const std::string& folder)
+{
+    struct statvfs info;
+    if (statvfs(folder.c_str(), &info) != 0) return std::nullopt;
+    const unsigned long long block = info.f_frsize ? info.f_frsize : info.f_bsize;
+    return DiskSpace{static_cast<unsigned long long>(info.f_bavail) * block,
+                     static_cast<unsigned long long>(info.f_blocks) * block};
+}
+
+unsigned long long DownloadReserve(unsigned long long total)
+{
+    return std::max<unsigned long long>(256ull << 20, total / 20);
+}
+
+bool IsDiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
+
+std::string ShortNameForNotice(const std::string& name, std::size_t characters)
+{
+    const std::string valid = AnsiToUtf8(name, "UTF-8");
+    const auto length = static_cast<std::size_t>(g_utf8_strlen(valid.c_str(), -1));
+    if (length <= characters || characters < 2) return valid;
+    std::size_t dot = ExtensionStart(valid);
+    std::string extension = dot == std::string::npos ? std::string() : valid.substr(dot);
+    auto extensionLength = static_cast<std::size_t>(g_utf8_strlen(extension.c_str(), -1));
+    if (extensionLength > characters / 3) {
+        extension.clear();
+        extensionLength = 0;
+    }
+    const std::size_t keep = characters - 1 - extensionLength;  // one for the ellipsis
+    const char* end = g_utf8_offset_to_pointer(valid.c_str(), static_cast<glong>(keep));
+    return std::string(valid.c_str(), end) + "\xE2\x80\xA6" + extension;  // U+2026 HORIZONTAL ELLIPSIS
 }
 
 bool IsPartialDownloadName(std::string_view name)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -19,20 +21,44 @@ std::string UserDownloadFolder();
 
 // The name a server suggests, made safe to create in the download folder:
 // only its last path part, no leading dots (nothing hidden), no control
-// characters, valid UTF-8, never empty, never "." or "..".
+// characters, valid UTF-8, never empty, never "." or "..". A name that is
+// not UTF-8 but is valid CP932 (a raw Shift_JIS name) is read as CP932.
 std::string SafeDownloadName(const std::string& suggested);
 
 // The n-th alternative of a name: "report.pdf" -> "report (2).pdf"; n = 0
 // is the name itself. A leading or only dot is no extension.
 std::string NumberedName(const std::string& name, int n);
 
+// Whether `folder` can take a download: nothing, or why not as data (the
+// folder, and ENOENT when it or a folder above it is missing, ENOTDIR when it
+// is no folder, EACCES or EROFS when it cannot be written to, ...).
+std::optional<FileError> CheckDownloadFolder(const std::string& folder);
+
 // A name in `folder` for the partial download of `name` that nothing uses
-// yet (it is not created here).
-std::string PartialDownloadPath(const std::string& folder, const std::string& name);
+// yet (it is not created here), or the error that keeps the folder from being
+// used. Tries a bounded number of names.
+std::variant<std::string, FileError> PartialDownloadPath(const std::string& folder, const std::string& name);
 // True when `name` (a bare file name) has the form of such a partial
 // download, or of the web engine's own file for it (the same name and
 // ".wkdownload").
 bool IsPartialDownloadName(std::string_view name);
+
+// The free bytes of the file system `folder` is on, for an unprivileged
+// writer, and its size; nullopt when it cannot be told.
+struct DiskSpace {
+    unsigned long long free = 0;
+    unsigned long long total = 0;
+};
+std::optional<DiskSpace> DiskSpaceOf(const std::string& folder);
+// The space a download leaves free on a file system of `total` bytes: the
+// larger of 256 MiB and 5 %, so that the disk never fills up.
+unsigned long long DownloadReserve(unsigned long long total);
+// Whether an error number means the disk (or the user's quota) is full.
+bool IsDiskFull(int error);
+
+// A name a page chose, cut for a one-line notice to at most `characters`
+// characters: its start, an ellipsis, and its extension.
+std::string ShortNameForNotice(const std::string& name, std::size_t characters = 48);
 
 // Moves the finished `partial` file into `folder` as `name`, or as the first
 // numbered alternative that does not exist, never replacing an existing

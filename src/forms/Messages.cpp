@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <cerrno>
+
 namespace forms::messages {
 namespace {
 
@@ -104,6 +106,62 @@ std::string DownloadCannotWrite() { return "保存先のフォルダーに書き
 
 std::string DownloadInterrupted() { return "通信が途中で切れました"; }
 
+std::string DownloadFolderUnusable(const core::FileError& error)
+{
+    const std::string folder = "保存先のフォルダー \"" + error.Path() + "\" ";
+    switch (error.Error()) {
+    case ENOENT:
+        return folder + "がありません";
+    case ENOTDIR:
+        return folder + "はフォルダーではありません";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return folder + "に書き込めません";
+    case ENOSPC:
+    case EDQUOT:
+        return DownloadDiskFull();
+    default:
+        return folder + "を使えません: " + g_strerror(error.Error());
+    }
+}
+
+std::string DownloadDiskFull() { return "ディスクの空きが足りません"; }
+
+std::string DownloadStopped() { return "中止しました"; }
+
+namespace {
+
+std::string Megabytes(unsigned long long bytes)
+{
+    char text[32];
+    g_snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+    return text;
+}
+
+}  // namespace
+
+std::string DownloadRunning(const std::string& name, unsigned long long received, unsigned long long total)
+{
+    std::string progress = Megabytes(received);
+    if (total > 0)
+        progress = std::to_string(received >= total ? 100 : received * 100 / total) + "% (" + progress +
+                   " / " + Megabytes(total) + ")";
+    return "\"" + name + "\" をダウンロードしています: " + progress;
+}
+
+std::string DownloadNotAsked()
+{
+    return "このページがファイルを保存しようとしましたが、ページ内でクリックされていないため保存しませんでし"
+           "た";
+}
+
+std::string DownloadsTooMany(int most)
+{
+    return "同時にダウンロードできるのは " + std::to_string(most) +
+           " つまでです。ファイルは保存しませんでした";
+}
+
 std::string PageCannotBeShown() { return "このページを表示できません"; }
 
 std::string PageCrashed() { return "ページを表示する処理が異常終了しました"; }
@@ -126,6 +184,12 @@ std::string AddressCannotBeShown() { return "この種類のアドレスは表�
 std::string RestrictedPort() { return "このポートへの接続は安全のため許可されていません"; }
 
 std::string TypeCannotBeShown() { return "この種類のファイルは表示できません"; }
+
+std::string AddressHasUserInfo(const std::string& host)
+{
+    return "このアドレスはホスト名の前にユーザー名かパスワードを含んでいるため、開きません (実際の接続先: " +
+           host + ")";
+}
 
 std::string LoadFailed(const std::string& detail)
 {

@@ -55,6 +55,19 @@ std::string DownloadFailed(const std::string& name, const std::string& reason);
 // Reasons a download fails.
 std::string DownloadCannotWrite();
 std::string DownloadInterrupted();
+// The download folder cannot be used (`error`: the folder and why).
+std::string DownloadFolderUnusable(const core::FileError& error);
+// The disk holding the download folder is full, or would be too full.
+std::string DownloadDiskFull();
+// The user stopped the download.
+std::string DownloadStopped();
+// A download is under way: its name and how far it has come (`total` 0
+// when the size is not known).
+std::string DownloadRunning(const std::string& name, unsigned long long received, unsigned long long total);
+// A page tried to save a file without the user asking for it.
+std::string DownloadNotAsked();
+// As many downloads as may run at once are running.
+std::string DownloadsTooMany(int most);
 
 // The heading of the program's own page for a page it cannot show.
 std::string PageCannotBeShown();
@@ -70,6 +83,9 @@ std::string ServerNotFound();
 std::string AddressCannotBeShown();
 std::string RestrictedPort();
 std::string TypeCannotBeShown();
+// The address holds a user name or password before its host, which can
+// make it look like another server's; `host` is the real one.
+std::string AddressHasUserInfo(const std::string& host);
 // Any other failure, with the engine's own words (`detail`, may be empty).
 std::string LoadFailed(const std::string& detail);
 // The server's certificate was refused, and why.

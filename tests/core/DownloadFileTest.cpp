@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -26,6 +29,11 @@ TEST(DownloadFileTest, SuggestedNamesLoseFolderPartsAndHiddenDots)
         {"trailing. ", "trailing"},
         {"日本語.zip", "日本語.zip"},
         {"bad\xff.bin", "bad\xef\xbf\xbd.bin"},  // U+FFFD, never dropped
+        // Raw Shift_JIS (CP932), as older servers send it: read as such.
+        {"\x93\xfa\x96\x7b\x8c\xea.txt", "日本語.txt"},
+        {"\x83\x5c\x83\x74\x83\x67.zip", "ソフト.zip"},  // a trail byte that is a backslash
+        // Neither UTF-8 nor CP932 from start to end: replacement marks.
+        {"\x93\xfa\xff.txt", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd.txt"},
     };
     for (const auto& [suggested, safe] : cases)
         EXPECT_EQ(core::SafeDownloadName(suggested), safe) << suggested;
@@ -72,7 +80,9 @@ TEST(DownloadFileTest, MovingIntoPlaceNeverReplacesAFile)
     struct stat before;
     ASSERT_EQ(stat((dir.path() / "a.txt").c_str(), &before), 0);
 
-    const std::string partial = core::PartialDownloadPath(folder, "a.txt");
+    const auto partialPath = core::PartialDownloadPath(folder, "a.txt");
+    ASSERT_TRUE(std::holds_alternative<std::string>(partialPath));
+    const std::string partial = std::get<std::string>(partialPath);
     EXPECT_EQ(std::filesystem::path(partial).parent_path(), dir.path());
     EXPECT_FALSE(std::filesystem::exists(partial));
     WriteBytes(partial, "downloaded");
@@ -107,6 +117,90 @@ TEST(DownloadFileTest, TheDownloadFolderIsNeverTheBareHomeFolder)
     EXPECT_EQ(core::ChooseDownloadFolder("/home/u", home), "/home/u/Downloads");
     EXPECT_EQ(core::ChooseDownloadFolder("/home/u/", home), "/home/u/Downloads");
     EXPECT_EQ(core::ChooseDownloadFolder("/home/u/./", home), "/home/u/Downloads");
+}
+
+// Every way a download folder can be unusable gives its error as data, at
+// once: before, a folder that was a file made the name search loop forever.
+TEST(DownloadFileTest, AnUnusableFolderGivesItsErrorAndNoName)
+{
+    TempDir dir;
+    WriteBytes(dir.path() / "file", "a file where the folder should be");
+    ASSERT_EQ(symlink("loop", (dir.path() / "loop").c_str()), 0);
+    const std::string tooLong(300, 'n');
+    struct Case {
+        std::string folder;
+        std::string name;
+        int error;
+    };
+    const Case cases[] = {
+        {(dir.path() / "file").string(), "x.txt", ENOTDIR},
+        {(dir.path() / "file" / "below").string(), "x.txt", ENOTDIR},
+        {(dir.path() / "missing").string(), "x.txt", ENOENT},
+        {(dir.path() / "missing" / "below").string(), "x.txt", ENOENT},
+        {(dir.path() / "loop").string(), "x.txt", ELOOP},
+        {dir.path().string(), tooLong, ENAMETOOLONG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const auto problem = c.name == tooLong ? std::nullopt : core::CheckDownloadFolder(c.folder);
+        if (c.name != tooLong) {
+            ASSERT_TRUE(problem.has_value());
+            EXPECT_EQ(problem->Error(), c.error);
+            EXPECT_EQ(problem->Path(), c.folder);
+        }
+        const auto partial = core::PartialDownloadPath(c.folder, c.name);
+        ASSERT_TRUE(std::holds_alternative<core::FileError>(partial));
+        EXPECT_EQ(std::get<core::FileError>(partial).Error(), c.error);
+    }
+    EXPECT_FALSE(core::CheckDownloadFolder(dir.path().string()).has_value());
+}
+
+TEST(DownloadFileTest, AFullDiskIsTold)
+{
+    for (const int error : {ENOSPC, EDQUOT}) EXPECT_TRUE(core::IsDiskFull(error)) << error;
+    for (const int error : {EACCES, EROFS, ENOTDIR, ENOENT, EIO, 0})
+        EXPECT_FALSE(core::IsDiskFull(error)) << error;
+}
+
+TEST(DownloadFileTest, TheReserveIsTheLargerOf256MiBAndOneTwentieth)
+{
+    constexpr unsigned long long MiB = 1ull << 20;
+    const std::pair<unsigned long long, unsigned long long> cases[] = {
+        {0, 256 * MiB},          {1024 * MiB, 256 * MiB},      {5120 * MiB, 256 * MiB},
+        {5140 * MiB, 257 * MiB}, {1000000 * MiB, 50000 * MiB},
+    };
+    for (const auto& [total, reserve] : cases) EXPECT_EQ(core::DownloadReserve(total), reserve) << total;
+
+    TempDir dir;
+    const auto space = core::DiskSpaceOf(dir.path().string());
+    ASSERT_TRUE(space.has_value());
+    EXPECT_GT(space->total, 0u);
+    EXPECT_LE(space->free, space->total);
+    EXPECT_FALSE(core::DiskSpaceOf((dir.path() / "missing").string()).has_value());
+}
+
+TEST(DownloadFileTest, NamesInNoticesAreCutKeepingTheExtension)
+{
+    const std::string kana = [] {
+        std::string text;
+        for (int i = 0; i < 60; ++i) text += "あ";
+        return text;
+    }();
+    const std::pair<std::string, std::string> cases[] = {
+        {"report.pdf", "report.pdf"},
+        {std::string(48, 'a'), std::string(48, 'a')},
+        {std::string(49, 'a'), std::string(47, 'a') + "…"},
+        {std::string(100, 'a') + ".pdf", std::string(43, 'a') + "….pdf"},
+        {kana + ".zip", kana.substr(0, 43 * 3) + "….zip"},
+        // An "extension" longer than a third of the room is none.
+        {std::string(40, 'a') + "." + std::string(40, 'b'),
+         std::string(40, 'a') + "." + std::string(6, 'b') + "…"},
+        {"\x93\xfa\x96\x7b.txt", "日本.txt"},
+    };
+    for (const auto& [name, shown] : cases) {
+        EXPECT_EQ(core::ShortNameForNotice(name), shown) << name;
+        EXPECT_LE(g_utf8_strlen(shown.c_str(), -1), 48);
+    }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Files the pane cannot show are saved into the download folder, and no file
 // already there is ever touched.
 
+#include "support/Click.h"
 #include "support/PaneTest.h"
 
 #include "browser/DownloadSaver.h"
+#include "core/DownloadFile.h"
 #include "forms/Messages.h"
 
 #include <fcntl.h>
@@ -26,7 +28,22 @@ protected:
         browser::DownloadSaver::SetFolder(folder.string());
         server.Page("/page", "<title>page</title><p>a page</p>");
     }
-    ~DownloadTest() override { browser::DownloadSaver::SetFolder(""); }
+    ~DownloadTest() override
+    {
+        browser::DownloadSaver::SetFolder("");
+        browser::DownloadSaver::SetReserve(std::nullopt);
+    }
+
+    std::vector<std::string> Progress() { return pane.Downloads().Progress().Texts(); }
+
+    // Shows `html` and waits until its script has run.
+    void Show(const std::string& path, const std::string& html)
+    {
+        server.Page(path, html);
+        Open(server.Url(path));
+        ASSERT_TRUE(WaitForCompletion());
+        ASSERT_EQ(Evaluate("document.readyState"), "complete");
+    }
 
     void Attachment(const std::string& path, const std::string& filename, const std::string& body)
     {
@@ -150,6 +167,148 @@ TEST_F(DownloadTest, ATypeThePaneCannotShowIsSavedToo)
     EXPECT_EQ(Files(folder), std::set<std::string>{"archive.zip"});
     EXPECT_EQ(Location(), server.Url("/page"));
     EXPECT_EQ(completions, 1);
+}
+
+// A page saves nothing by itself: not from hidden frames, not from a
+// script's navigation. The viewer's click on a download link saves one file.
+TEST_F(DownloadTest, APageSavesNothingWithoutAClickAndOneFileWithIt)
+{
+    std::string frames;
+    for (int i = 0; i < 5; ++i) {
+        const std::string path = "/hidden" + std::to_string(i);
+        Attachment(path, "hidden" + std::to_string(i) + ".html", "<script>alert(1)</script>");
+        frames += "<iframe style='display:none' src='" + path + "'></iframe>";
+    }
+    Attachment("/scripted", "scripted.txt", "by a script");
+    Attachment("/clicked", "clicked.txt", "asked for");
+    Show("/attachments",
+         "<style>body{margin:0}a{display:block;width:100vw;height:100vh}</style>"
+         "<a href='/clicked'>download</a>" +
+             frames + "<script>setTimeout(() => { location.href = '/scripted'; }, 0);</script>");
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            for (int i = 0; i < 5; ++i)
+                if (server.Requests("/hidden" + std::to_string(i)) == 0) return false;
+            return server.Requests("/scripted") > 0 && pane.Notice() == forms::messages::DownloadNotAsked();
+        },
+        20s));
+    EXPECT_EQ(Location(), server.Url("/attachments"));
+
+    ClickAt(GTK_WIDGET(pane.View()), 100, 100);
+    ASSERT_TRUE(PumpUntil([&] { return pane.Notice().find("clicked.txt") != std::string::npos; }, 20s));
+    EXPECT_EQ(Files(folder), std::set<std::string>{"clicked.txt"});
+    EXPECT_EQ(ReadBytes(folder / "clicked.txt"), "asked for");
+    EXPECT_EQ(Location(), server.Url("/attachments"));
+}
+
+TEST_F(DownloadTest, TheStopButtonEndsARunningDownloadAndLeavesNothing)
+{
+    ShowPage();
+    server.Trickle("/endless", "application/octet-stream", std::string(16 * 1024, 'x'),
+                   {{"Content-Disposition", "attachment; filename=\"endless.bin\""}});
+    Open(server.Url("/endless"));
+    // Under way: its line shows its name, and its partial file is there.
+    ASSERT_TRUE(PumpUntil([&] { return Progress().size() == 1 && !Files(folder).empty(); }, 20s));
+    EXPECT_NE(Progress()[0].find("endless.bin"), std::string::npos) << Progress()[0];
+    Gtk::Button* stop = pane.Downloads().Progress().StopButton(0);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->get_label(), "中止");
+    ClickAt(GTK_WIDGET(stop->gobj()), 5, 5);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return pane.Notice() ==
+                   forms::messages::DownloadFailed("endless.bin", forms::messages::DownloadStopped());
+        },
+        20s));
+    EXPECT_TRUE(Progress().empty());
+    ASSERT_TRUE(PumpUntil([&] { return Files(folder).empty(); }, 20s)) << *Files(folder).begin();
+    EXPECT_EQ(Location(), server.Url("/page"));
+}
+
+// The reserve is what the download may never cut into: here set to leave
+// only a few megabytes of the test's real disk to a download without end.
+TEST_F(DownloadTest, ADownloadThatWouldFillTheDiskStopsSayingSoAndLeavesNothing)
+{
+    ShowPage();
+    const auto space = core::DiskSpaceOf(folder.string());
+    ASSERT_TRUE(space.has_value());
+    constexpr unsigned long long room = 8 << 20;
+    ASSERT_GT(space->free, room);
+    browser::DownloadSaver::SetReserve(space->free - room);
+    server.Trickle("/flood", "application/octet-stream", std::string(256 * 1024, 'x'),
+                   {{"Content-Disposition", "attachment; filename=\"flood.bin\""}});
+    Open(server.Url("/flood"));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return pane.Notice() ==
+                   forms::messages::DownloadFailed("flood.bin", forms::messages::DownloadDiskFull());
+        },
+        60s))
+        << pane.Notice();
+    ASSERT_TRUE(PumpUntil([&] { return Files(folder).empty(); }, 20s));
+    EXPECT_TRUE(Progress().empty());
+
+    // One that cannot fit from the start does not start.
+    browser::DownloadSaver::SetReserve(space->total);  // more than is ever free
+    Attachment("/big", "big.bin", std::string(1 << 20, 'x'));
+    ASSERT_TRUE(Download("/big"));
+    EXPECT_EQ(pane.Notice(), forms::messages::DownloadFailed("big.bin", forms::messages::DownloadDiskFull()));
+    EXPECT_TRUE(Files(folder).empty());
+}
+
+TEST_F(DownloadTest, AFolderThatCannotBeUsedGivesOneNoticeAndNoDownload)
+{
+    WriteBytes(root.path() / "file", "not a folder");
+    struct Case {
+        std::filesystem::path folder;
+        int error;
+    };
+    const Case cases[] = {{root.path() / "file", ENOTDIR}, {root.path() / "missing" / "below", ENOENT}};
+    ShowPage();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        browser::DownloadSaver::SetFolder(c.folder.string());
+        const std::string path = "/unusable" + std::to_string(n++);
+        Attachment(path, "report.txt", "bytes");
+        ASSERT_TRUE(Download(path));
+        EXPECT_EQ(pane.Notice(),
+                  forms::messages::DownloadFailed(
+                      "report.txt", forms::messages::DownloadFolderUnusable(core::FileError(
+                                        c.folder.string(), core::FileOperation::Write, c.error))));
+    }
+    EXPECT_EQ(ReadBytes(root.path() / "file"), "not a folder");
+    EXPECT_FALSE(std::filesystem::exists(root.path() / "missing"));
+    EXPECT_TRUE(Progress().empty());
+}
+
+TEST_F(DownloadTest, NoMoreThanThreeRunAtOnce)
+{
+    ShowPage();
+    for (int i = 0; i < 4; ++i)
+        server.Trickle(
+            "/slow" + std::to_string(i), "application/octet-stream", std::string(1024, 'x'),
+            {{"Content-Disposition", "attachment; filename=\"slow" + std::to_string(i) + ".bin\""}});
+    for (int i = 0; i < 3; ++i) {
+        Open(server.Url("/slow" + std::to_string(i)));
+        ASSERT_TRUE(PumpUntil([&] { return Progress().size() == static_cast<std::size_t>(i + 1); }, 20s));
+    }
+    ASSERT_TRUE(Download("/slow3"));
+    EXPECT_EQ(pane.Notice(), forms::messages::DownloadsTooMany(3));
+    EXPECT_EQ(Progress().size(), 3u);
+    for (const std::string& line : Progress()) EXPECT_EQ(line.find("slow3"), std::string::npos) << line;
+}
+
+TEST_F(DownloadTest, ALongNameIsShortInTheNotice)
+{
+    ShowPage();
+    const std::string longName = std::string(150, 'a') + ".txt";
+    Attachment("/long", longName, "long");
+    ASSERT_TRUE(Download("/long"));
+    EXPECT_TRUE(std::filesystem::exists(folder / longName));
+    EXPECT_EQ(pane.Notice(),
+              forms::messages::DownloadSaved(core::ShortNameForNotice(longName), folder.string()));
+    EXPECT_LT(pane.Notice().size(), 200u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "support/SelfSignedCertificate.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -81,6 +82,75 @@ void LocalServer::CutShort(const std::string& path, const std::string& type, con
     pages_[path] = {type, body, headers, true};
 }
 
+void LocalServer::Trickle(const std::string& path, const std::string& type, const std::string& chunk,
+                          const std::map<std::string, std::string>& headers)
+{
+    pages_[path] = {type, chunk, headers, false, true};
+}
+
+namespace {
+
+// One trickling answer, from its first chunk until the client goes.
+struct Trickling {
+    SoupServerMessage* message;
+    std::string chunk;
+    int* ended;  // counts this answer's end
+    guint timer = 0;
+    bool gone = false;
+
+    static void Start(SoupServerMessage* message, const std::string& chunk, int* ended)
+    {
+        auto* state = new Trickling{SOUP_SERVER_MESSAGE(g_object_ref(message)), chunk, ended};
+        g_signal_connect(message, "wrote-chunk", G_CALLBACK(+[](SoupServerMessage* written, gpointer data) {
+                             auto* self = static_cast<Trickling*>(data);
+                             soup_server_message_pause(written);
+                             self->timer = g_timeout_add(5, &Trickling::Next, self);
+                         }),
+                         state);
+        // The client may go between two chunks: nothing more is sent then.
+        g_signal_connect(message, "disconnected", G_CALLBACK(+[](SoupServerMessage*, gpointer data) {
+                             auto* self = static_cast<Trickling*>(data);
+                             self->gone = true;
+                             if (self->timer) g_source_remove(std::exchange(self->timer, 0u));
+                         }),
+                         state);
+        g_signal_connect(message, "finished", G_CALLBACK(+[](SoupServerMessage* done, gpointer data) {
+                             auto* self = static_cast<Trickling*>(data);
+                             if (self->timer) g_source_remove(self->timer);
+                             ++*self->ended;
+                             g_signal_handlers_disconnect_by_data(done, self);
+                             g_object_unref(self->message);
+                             delete self;
+                         }),
+                         state);
+        state->Append();
+    }
+
+    void Append()
+    {
+        soup_message_body_append(soup_server_message_get_response_body(message), SOUP_MEMORY_COPY,
+                                 chunk.data(), chunk.size());
+    }
+
+    static gboolean Next(gpointer data)
+    {
+        auto* self = static_cast<Trickling*>(data);
+        self->timer = 0;
+        if (self->gone) return G_SOURCE_REMOVE;
+        self->Append();
+        soup_server_message_unpause(self->message);
+        return G_SOURCE_REMOVE;
+    }
+};
+
+}  // namespace
+
+int LocalServer::TricklesEnded(const std::string& path) const
+{
+    const auto it = tricklesEnded_.find(path);
+    return it == tricklesEnded_.end() ? 0 : it->second;
+}
+
 std::string LocalServer::LastHeader(const std::string& path, const std::string& name) const
 {
     const auto request = lastHeaders_.find(path);
@@ -127,6 +197,12 @@ void LocalServer::Handle(SoupServer*, SoupServerMessage* message, const char* pa
                              g_socket_shutdown(soup_server_message_get_socket(cut), TRUE, TRUE, nullptr);
                          }),
                          nullptr);
+        return;
+    }
+    if (page->second.trickle) {
+        soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+        soup_message_headers_replace(headers, "Content-Type", page->second.type.c_str());
+        Trickling::Start(message, page->second.body, &server->tricklesEnded_[path]);
         return;
     }
     soup_server_message_set_response(message, page->second.type.c_str(), SOUP_MEMORY_COPY,

@@ -26,6 +26,13 @@ public:
     // connection before the end, as a server that went away would.
     void CutShort(const std::string& path, const std::string& type, const std::string& body,
                   const std::map<std::string, std::string>& headers = {});
+    // `path` answers like Resource, with no length, sending `chunk` again
+    // and again, every few milliseconds, until the client goes away: a
+    // download that never ends by itself.
+    void Trickle(const std::string& path, const std::string& type, const std::string& chunk,
+                 const std::map<std::string, std::string>& headers = {});
+    // How many trickling answers to `path` have ended (the client went).
+    int TricklesEnded(const std::string& path) const;
     // `path` answers 302 to `target`.
     void Redirect(const std::string& path, const std::string& target);
     std::string Url(const std::string& path) const;
@@ -44,9 +51,11 @@ private:
         std::string body;
         std::map<std::string, std::string> headers;
         bool cutShort = false;
+        bool trickle = false;
     };
     std::map<std::string, Response> pages_;
     std::map<std::string, std::string> redirects_;
     std::map<std::string, int> requests_;
+    std::map<std::string, int> tricklesEnded_;
     std::map<std::string, std::map<std::string, std::string>> lastHeaders_;
 };

@@ -1,0 +1,142 @@
+#include "browser/DownloadGate.h"
+
+#include "core/PageAddress.h"
+#include "forms/Signal.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+
+namespace browser {
+namespace {
+
+// Long enough for a slow server to answer the click, short enough that an
+// old click is not a licence for later.
+constexpr std::chrono::seconds kGestureCounts{30};
+
+std::string RequestUri(WebKitURIRequest* request)
+{
+    const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    return uri ? uri : "";
+}
+
+// Takes out of `menu` every item with one of `actions`.
+void RemoveItems(WebKitContextMenu* menu, std::initializer_list<WebKitContextMenuAction> actions)
+{
+    std::vector<WebKitContextMenuItem*> doomed;
+    for (GList* item = webkit_context_menu_get_items(menu); item; item = item->next) {
+        auto* entry = WEBKIT_CONTEXT_MENU_ITEM(item->data);
+        if (std::find(actions.begin(), actions.end(), webkit_context_menu_item_get_stock_action(entry)) !=
+            actions.end())
+            doomed.push_back(entry);
+    }
+    for (WebKitContextMenuItem* entry : doomed) webkit_context_menu_remove(menu, entry);
+}
+
+}  // namespace
+
+DownloadGate::DownloadGate(WebKitWebView* view) : view_(view)
+{
+    forms::ConnectSignal<&DownloadGate::DecidePolicy>(view_, "decide-policy", this);
+    forms::ConnectSignal<&DownloadGate::LoadChanged>(view_, "load-changed", this);
+    forms::ConnectSignal<&DownloadGate::UriChanged>(view_, "notify::uri", this);
+    forms::ConnectSignal<&DownloadGate::ContextMenu>(view_, "context-menu", this);
+}
+
+DownloadGate::~DownloadGate() { g_signal_handlers_disconnect_by_data(view_, this); }
+
+void DownloadGate::ViewerNavigates() { viewer_ = true; }
+
+void DownloadGate::PageOpens(bool gesture)
+{
+    if (gesture) gestureUntil_ = std::chrono::steady_clock::now() + kGestureCounts;
+}
+
+bool DownloadGate::Armed() const { return viewer_ || std::chrono::steady_clock::now() < gestureUntil_; }
+
+bool DownloadGate::AskedFor(WebKitResponsePolicyDecision* decision)
+{
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) return false;
+    if (!core::MayDownloadFrom(RequestUri(webkit_response_policy_decision_get_request(decision))))
+        return false;
+    if (!Armed()) return false;
+    viewer_ = false;
+    gestureUntil_ = {};
+    return true;
+}
+
+bool DownloadGate::AskedFor(WebKitDownload* download)
+{
+    const std::string uri = RequestUri(webkit_download_get_request(download));
+    if (!core::MayDownloadFrom(uri)) return false;
+    if (const auto offered = std::find(offered_.begin(), offered_.end(), uri); offered != offered_.end()) {
+        offered_.erase(offered);
+        return true;
+    }
+    if (!Armed()) return false;
+    gestureUntil_ = {};
+    return true;
+}
+
+bool DownloadGate::TellRefusal() { return !std::exchange(told_, true); }
+
+gboolean DownloadGate::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type)
+{
+    // Only watches: the pane and the saver decide.
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        if (webkit_navigation_action_is_user_gesture(action)) PageOpens(true);
+    }
+    return FALSE;
+}
+
+void DownloadGate::LoadChanged(WebKitLoadEvent event)
+{
+    if (event == WEBKIT_LOAD_COMMITTED) PageShown();
+}
+
+void DownloadGate::UriChanged(GParamSpec*)
+{
+    // Outside a load, a move within the page (a fragment, a history step
+    // there) is the end of the viewer's navigation too.
+    // The page stays the same: its refusal stays told.
+    if (webkit_web_view_is_loading(view_)) return;
+    viewer_ = false;
+    gestureUntil_ = {};
+}
+
+void DownloadGate::PageShown()
+{
+    viewer_ = false;
+    gestureUntil_ = {};
+    told_ = false;
+    offered_.clear();
+}
+
+gboolean DownloadGate::ContextMenu(WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit)
+{
+    offered_.clear();
+    const auto offer = [&](const gchar* uri, std::initializer_list<WebKitContextMenuAction> actions) {
+        if (!uri) return;
+        if (core::MayDownloadFrom(uri))
+            offered_.emplace_back(uri);
+        else
+            RemoveItems(menu, actions);
+    };
+    if (webkit_hit_test_result_context_is_link(hit))
+        offer(webkit_hit_test_result_get_link_uri(hit),
+              {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK, WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW,
+               WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK});
+    if (webkit_hit_test_result_context_is_image(hit))
+        offer(webkit_hit_test_result_get_image_uri(hit), {WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW,
+                                                          WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK});
+    if (webkit_hit_test_result_context_is_media(hit))
+        offer(webkit_hit_test_result_get_media_uri(hit), {WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW,
+                                                          WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW,
+                                                          WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK,
+                                                          WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK});
+    return FALSE;  // the engine shows the menu
+}
+
+}  // namespace browser

@@ -1,0 +1,117 @@
+// A page never gets the pane further than its own rules allow: a request for
+// a new window opens only the web, an address whose user info hides its
+// real host is refused, and the engine's data stays the user's alone.
+
+#include "support/Click.h"
+#include "support/PaneTest.h"
+
+#include "forms/Messages.h"
+
+#include <glib.h>
+#include <sys/stat.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class PageTrustTest : public PaneTest {
+protected:
+    // Shows `html` and waits until its script runs.
+    void Show(const std::string& path, const std::string& html)
+    {
+        server.Page(path, html);
+        Open(server.Url(path));
+        ASSERT_TRUE(WaitForCompletion());
+        ASSERT_EQ(Evaluate("document.readyState"), "complete");
+    }
+};
+
+// Each way a page asks for a new window, to each local address: the upper
+// half of the page asks for the local one, the lower half for a web page
+// that comes after it. Only the web page is ever loaded.
+TEST_F(PageTrustTest, ANewWindowNeverOpensALocalFileOrAPageOfScript)
+{
+    const std::string local[] = {"file:///etc/passwd", "file:///proc/self/cwd/urls.txt",
+                                 "data:text/html,<title>data</title><p>from data</p>",
+                                 "javascript:'from script'"};
+    struct Way {
+        const char* name;
+        std::string (*element)(const std::string& address);
+    };
+    const Way ways[] = {
+        {"target=_blank",
+         [](const std::string& address) { return "<a href=\"" + address + "\" target=_blank>x</a>"; }},
+        {"window.open",
+         [](const std::string& address) {
+             return "<a href=# onclick=\"window.open('" + address + "'); return false\">x</a>";
+         }},
+    };
+    server.Page("/after", "<title>after</title>");
+    int n = 0;
+    for (const Way& way : ways) {
+        for (const std::string& address : local) {
+            SCOPED_TRACE(std::string(way.name) + " " + address);
+            const std::string path = "/opener" + std::to_string(n++);
+            Show(path, "<style>body{margin:0}a{display:block;width:100vw;height:50vh}</style>" +
+                           way.element(address) + way.element(server.Url("/after")));
+            const int after = server.Requests("/after");
+            ClickAt(GTK_WIDGET(pane.View()), 100, 100);
+            ClickAt(GTK_WIDGET(pane.View()), 100, 450);
+            ASSERT_TRUE(PumpUntil([&] { return server.Requests("/after") > after; }, 20s));
+            ASSERT_TRUE(
+                PumpUntil([&] { return !reported.empty() && reported.back() == server.Url("/after"); }, 20s));
+            EXPECT_EQ(Evaluate("document.title"), "after");
+            for (const std::string& location : reported) {
+                EXPECT_TRUE(location.rfind("http://", 0) == 0) << location;
+            }
+        }
+    }
+    EXPECT_EQ(Evaluate("document.body.innerText").find("root:"), std::string::npos);
+}
+
+TEST_F(PageTrustTest, AnAddressWithUserInfoIsRefusedNamingTheRealHost)
+{
+    server.Page("/page", "<title>page</title>");
+    const std::string host = server.Url("").substr(7);  // 127.0.0.1:port
+    const std::string address = "http://accounts.bank.example%2Fsignin%2F@" + host + "/page";
+    Open(address);
+    ASSERT_TRUE(WaitForCompletion());
+    EXPECT_EQ(server.Requests("/page"), 0);
+    EXPECT_EQ(Evaluate("document.title"), forms::messages::PageCannotBeShown());
+    const std::string text = Evaluate("document.body.innerText");
+    EXPECT_NE(text.find(forms::messages::AddressHasUserInfo(host)), std::string::npos) << text;
+
+    // A page's own link there is refused just the same.
+    Show("/linking", "<title>linking</title>");
+    const int before = completions;
+    Evaluate("location.href = 'http://user:secret@" + host + "/page'; 'sent'");
+    ASSERT_TRUE(PumpUntil([&] { return completions > before; }, 20s));
+    EXPECT_EQ(server.Requests("/page"), 0);
+    EXPECT_EQ(Evaluate("document.title"), forms::messages::PageCannotBeShown());
+    EXPECT_NE(Evaluate("document.body.innerText").find(forms::messages::AddressHasUserInfo(host)),
+              std::string::npos);
+}
+
+TEST_F(PageTrustTest, ABlockedPortShowsTheErrorPageWithItsReason)
+{
+    const std::string address = "http://127.0.0.1:1/";
+    Open(address);
+    ASSERT_TRUE(WaitForCompletion());
+    EXPECT_EQ(Location(), address);
+    EXPECT_EQ(Evaluate("document.title"), forms::messages::PageCannotBeShown());
+    const std::string text = Evaluate("document.body.innerText");
+    EXPECT_NE(text.find(forms::messages::RestrictedPort()), std::string::npos) << text;
+}
+
+TEST_F(PageTrustTest, TheEnginesFoldersAreTheUsersAlone)
+{
+    Show("/page", "<title>page</title>");
+    for (const gchar* base : {g_get_user_cache_dir(), g_get_user_data_dir()}) {
+        const std::string folder = std::string(base) + "/korvane";
+        struct stat info;
+        ASSERT_EQ(stat(folder.c_str(), &info), 0) << folder;
+        EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
+    }
+}
+
+}  // namespace
