@@ -1,6 +1,8 @@
 #include "forms/TForm.h"
 
+#include "core/TitleBarReach.h"
 #include "forms/Application.h"
+#include "forms/FrameExtents.h"
 #include "forms/Signal.h"
 #include "forms/TStatusBar.h"
 #include "forms/ToolkitLimits.h"
@@ -9,6 +11,7 @@
 #include <gdkmm/monitor.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace forms {
 
@@ -88,39 +91,61 @@ void TForm::SizeChanged()
     if (OnResize) OnResize(this);
 }
 
+bool TForm::WindowManagerDecidesSize() const
+{
+    if (stateChanging_) return true;
+    auto gdk = window_.get_window();
+    return gdk && (gdk->get_state() & (Gdk::WINDOW_STATE_MAXIMIZED | Gdk::WINDOW_STATE_FULLSCREEN));
+}
+
 void TForm::LearnFrameExtents()
 {
-    auto gdk = window_.get_window();
-    if (!gdk) return;
-    Gdk::Rectangle frame;
-    gdk->get_frame_extents(frame);
-    const int frameWidth = std::max(0, frame.get_width() - gdk->get_width());
-    const int frameHeight = std::max(0, frame.get_height() - gdk->get_height());
+    const std::optional<FrameExtents> extents = ReportedFrameExtents(window_.get_window());
+    if (!extents) return;  // nothing reported (yet): the client area is the whole window
+    const int frameWidth = std::max(0, extents->Left + extents->Right);
+    const int frameHeight = std::max(0, extents->Top + extents->Bottom);
     if (frameWidth == frameWidth_ && frameHeight == frameHeight_) return;
-    const bool first = !frameLearned_;
-    frameLearned_ = true;
-    if (autoSize_ || !first) {
-        // The client area keeps its size; the outer size follows the frame.
-        // (A frame that changes later comes with maximising or restoring,
-        // where the window system has decided the client size.)
+    if (autoSize_ || WindowManagerDecidesSize()) {
+        // The client area keeps its size, the outer size follows the frame:
+        // a dialog is designed by its client area, and while maximising or
+        // restoring the window system decides the client size.
         width_ = core::Saturated(std::int64_t{width_} + frameWidth - frameWidth_);
         height_ = core::Saturated(std::int64_t{height_} + frameHeight - frameHeight_);
         frameWidth_ = frameWidth;
         frameHeight_ = frameHeight;
         return;
     }
-    // The first frame: the outer size stays what the program set (the
-    // placement file's size is the outer one); the client area gives way.
+    // The outer size is what the program set (the placement file's size is
+    // the outer one) and stays; the client area gives way. A frame that
+    // changes later, a theme's, does the same, so the outer size never
+    // changes by itself.
     frameWidth_ = frameWidth;
     frameHeight_ = frameHeight;
     ApplyNativeSize();
-    SizeChanged();
+    if (shownBefore_) SizeChanged();
 }
 
 bool TForm::OnMap(GdkEventAny*)
 {
     LearnFrameExtents();
+    // The window manager has placed the window: what it does from now on,
+    // it does for the person using it.
+    if (placing_ && Maximised()) UndoWindowManagerMaximise();
+    placing_ = false;
     return false;
+}
+
+bool TForm::Maximised() const
+{
+    auto gdk = window_.get_window();
+    return gdk && (gdk->get_state() & Gdk::WINDOW_STATE_MAXIMIZED);
+}
+
+void TForm::UndoWindowManagerMaximise()
+{
+    if (restoring_) return;
+    restoring_ = true;
+    window_.unmaximize();
 }
 
 bool TForm::OnDelete(GdkEventAny*)
@@ -158,6 +183,7 @@ bool TForm::OnConfigure(GdkEventConfigure* event)
         if (size != *requested_ && size == superseded_) return false;  // sent before the request was handled
         requested_.reset();
     }
+    stateChanging_ = false;
     const int width = event->width + frameWidth_;
     const int height = event->height + frameHeight_;
     if (width == width_ && height == height_) return false;
@@ -172,32 +198,62 @@ bool TForm::OnWindowState(GdkEventWindowState* event)
     // Maximising, restoring or going full screen: the window system decides
     // the size now, and whatever it reports next is the size.
     constexpr auto decided = GdkWindowState(GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN);
-    if (event->changed_mask & decided) requested_.reset();
+    if (event->changed_mask & decided) {
+        requested_.reset();
+        stateChanging_ = true;
+    }
+    if (!(event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED)) return false;
+    if (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) {
+        // A window manager may maximise a new window that is as large as the
+        // screen, or nearly, on its own; the window opens as it was saved.
+        if (placing_) UndoWindowManagerMaximise();
+    } else if (restoring_) {
+        restoring_ = false;
+        left_ = placed_.Left;
+        top_ = placed_.Top;
+        width_ = placed_.Width;
+        height_ = placed_.Height;
+        ApplyNativeSize();
+        MoveNative();
+        // Straight to the window system as well: the toolkit sends no request
+        // for the size it asked for last, whatever the window manager has
+        // made of it since.
+        if (auto gdk = window_.get_window())
+            gdk->move_resize(ToolkitPosition(left_), ToolkitPosition(top_), requested_->first, requested_->second);
+        SizeChanged();
+    }
     return false;
 }
 
-bool TForm::OnScreen() const
+bool TForm::TitleBarOnAWorkArea() const
 {
     auto display = Gdk::Display::get_default();
     if (!display) return true;
-    const Gdk::Rectangle rect(ToolkitPosition(left_), ToolkitPosition(top_), ToolkitSize(width_, 1),
-                              ToolkitSize(height_, 1));
+    std::vector<core::ScreenRect> areas;
     for (int i = 0; i < display->get_n_monitors(); ++i) {
-        Gdk::Rectangle monitor;
-        display->get_monitor(i)->get_geometry(monitor);
-        bool intersects = false;
-        monitor.intersect(rect, intersects);
-        if (intersects) return true;
+        Gdk::Rectangle area;
+        display->get_monitor(i)->get_workarea(area);
+        areas.push_back({area.get_x(), area.get_y(), area.get_width(), area.get_height()});
     }
-    return false;
+    return core::TitleBarReachable({left_, top_, width_, height_}, areas);
 }
 
 void TForm::Show()
 {
-    if (!window_.get_visible() && !OnScreen()) {
+    if (!shownBefore_) {
+        // The window manager's frame is known before the window is mapped,
+        // so that it is mapped at its final size: its frame is the outer
+        // rectangle from the first frame on, and no window manager has a
+        // reason to push it back inside the screen.
+        gtk_widget_realize(GTK_WIDGET(window_.gobj()));
+        if (AskFrameExtents(window_.get_window(), std::chrono::seconds(2))) LearnFrameExtents();
+        placing_ = true;
+    }
+    if (!window_.get_visible() && !TitleBarOnAWorkArea()) {
         left_ = design_.Left;
         top_ = design_.Top;
     }
+    placed_ = {left_, top_, width_, height_};
     MoveNative();
     window_.show();
     // Showing a window for the first time notifies its size once, as the

@@ -31,10 +31,12 @@ struct TFormDesign {
 };
 
 // A top-level window whose Left, Top, Width and Height are the outer frame,
-// kept as the form's own state: writes apply to the native window (with the
-// frame extents the window manager reports once mapped), and a Width or
-// Height write that changes the size runs OnResize before it returns, also
-// while the window is hidden.
+// kept as the form's own state: writes apply to the native window (less the
+// frame the window manager reports, asked for before the window is first
+// shown), and a Width or Height write that changes the size runs OnResize
+// before it returns, also while the window is hidden. The first show puts
+// the frame on the form's rectangle, or at the designed position when its
+// title bar could not be grabbed there.
 class TForm : public TObject, public core::PlacementTarget {
 public:
     TForm(TApplication* owner, const TFormDesign& design);
@@ -80,7 +82,10 @@ private:
     void FollowFrame();
     bool OnDelete(GdkEventAny* event);
     void LearnFrameExtents();
-    bool OnScreen() const;
+    bool WindowManagerDecidesSize() const;
+    bool Maximised() const;
+    void UndoWindowManagerMaximise();
+    bool TitleBarOnAWorkArea() const;
 
     Gtk::Window window_;
     PixelFixed client_;
@@ -92,7 +97,15 @@ private:
     bool modal_ = false;
     bool shownBefore_ = false;
     bool closing_ = false;
-    bool frameLearned_ = false;
+    // From the first show until the window manager has placed the window:
+    // a maximise it makes meanwhile is its own, and is undone.
+    bool placing_ = false;
+    // Undoing such a maximise: once restored, the window takes placed_.
+    bool restoring_ = false;
+    TBounds placed_;
+    // A window state change (maximising, restoring) is under way: until its
+    // configure event the window system decides the size.
+    bool stateChanging_ = false;
     std::vector<TStatusBar*> bottomDocked_;
     // The native client size last asked for and not yet seen in a configure
     // event, and the one it replaced. Until the window system answers the

@@ -8,13 +8,46 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <utility>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+// Reads what a child writes into the pipe up to its first line end: the
+// display number or the bus address it announces once it is ready. Empty
+// when the pipe closes first (the child could not start).
+std::string ReadLine(int fd)
+{
+    std::string line;
+    char c = 0;
+    for (;;) {
+        const ssize_t n = read(fd, &c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || c == '\n') break;
+        line += c;
+    }
+    close(fd);
+    return line;
+}
+
+// The command line that runs `manager` on its own display, and whether it
+// needs a session bus.
+struct Manager {
+    std::vector<std::string> command;
+    bool bus = false;
+};
+
+Manager CommandFor(const std::string& manager)
+{
+    if (manager == "metacity") return {{"metacity", "--replace", "--sm-disable"}, false};
+    if (manager == "mutter") return {{"mutter", "--x11", "--replace", "--sm-disable"}, true};
+    if (manager == "xfwm4") return {{"xfwm4", "--replace", "--compositor=off"}, true};
+    return {{"openbox"}, false};
+}
 
 // The display numbers to try: KORVANE_TEST_DISPLAYS ("first-last"), or by
 // default a range well away from the low numbers that desktops, xvfb-run and
@@ -47,12 +80,12 @@ bool Taken(int number)
 std::string ManagedDisplay::StartServer(int number)
 {
     int fds[2];
-    if (pipe(fds) != 0) return {};
+    if (pipe2(fds, O_CLOEXEC) != 0) return {};
+    const std::string display = ":" + std::to_string(number);
+    const std::string fd = std::to_string(fds[1]);
     server_ = fork();
     if (server_ == 0) {
-        close(fds[0]);
-        const std::string display = ":" + std::to_string(number);
-        const std::string fd = std::to_string(fds[1]);
+        fcntl(fds[1], F_SETFD, 0);
         execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24",
                "-nolisten", "tcp", static_cast<char*>(nullptr));
         _exit(127);
@@ -60,15 +93,7 @@ std::string ManagedDisplay::StartServer(int number)
     close(fds[1]);
     // The server writes its number and a line end once it accepts clients,
     // and nothing when it gives up.
-    std::string written;
-    char c = 0;
-    for (;;) {
-        const ssize_t n = read(fds[0], &c, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0 || c == '\n') break;
-        written += c;
-    }
-    close(fds[0]);
+    const std::string written = ReadLine(fds[0]);
     if (written.empty()) {
         if (server_ > 0) waitpid(server_, nullptr, 0);
         server_ = -1;
@@ -79,15 +104,51 @@ std::string ManagedDisplay::StartServer(int number)
 
 ManagedDisplay::ManagedDisplay()
 {
+    const char* chosen = std::getenv("KORVANE_WINDOW_MANAGER");
+    manager_name_ = chosen && *chosen ? chosen : "openbox";
+    const Manager manager = CommandFor(manager_name_);
+    // Formed before fork: the child of a threaded process may only exec.
+    std::vector<char*> argv;
+    for (const std::string& arg : manager.command) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
     const auto [first, last] = DisplayRange();
     std::string name;
     for (int number = first; number <= last && name.empty(); ++number)
         if (!Taken(number)) name = StartServer(number);
     if (name.empty()) return;
+
+    int fds[2];
+    std::string address;
+    if (manager.bus) {
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        const std::string printAddress = "--print-address=" + std::to_string(fds[1]);
+        bus_ = fork();
+        if (bus_ == 0) {
+            fcntl(fds[1], F_SETFD, 0);
+            execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", "--nosyslog",
+                   printAddress.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        address = ReadLine(fds[0]);
+        if (address.empty()) return;
+    }
+
+    // The window manager's environment: ours, on its display and its bus.
+    std::vector<std::string> variables{"DISPLAY=" + name};
+    if (!address.empty()) variables.push_back("DBUS_SESSION_BUS_ADDRESS=" + address);
+    for (char** variable = environ; *variable; ++variable)
+        if (std::strncmp(*variable, "DISPLAY=", 8) != 0 &&
+            (address.empty() || std::strncmp(*variable, "DBUS_SESSION_BUS_ADDRESS=", 25) != 0))
+            variables.emplace_back(*variable);
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
     manager_ = fork();
     if (manager_ == 0) {
-        setenv("DISPLAY", name.c_str(), 1);
-        execlp("openbox", "openbox", static_cast<char*>(nullptr));
+        execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     XWindows x(name);
@@ -96,7 +157,7 @@ ManagedDisplay::ManagedDisplay()
 
 ManagedDisplay::~ManagedDisplay()
 {
-    for (const pid_t pid : {manager_, server_})
+    for (const pid_t pid : {manager_, bus_, server_})
         if (pid > 0) {
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);

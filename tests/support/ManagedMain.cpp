@@ -9,8 +9,9 @@
 #include <unistd.h>
 
 // The main of window tests that need a window manager: the application opens
-// a virtual X server of the test's own, managed by openbox, as the program
-// opens the user's display. Listing the tests needs no display.
+// a virtual X server of the test's own, managed by the window manager
+// KORVANE_WINDOW_MANAGER names (openbox by default), as the program opens the
+// user's display. Listing the tests needs no display.
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,9 +1,13 @@
-// The main window under a window manager (openbox, on a display of the
-// test's own): maximising, restoring and minimising, as a person does them.
+// The main window under a window manager (on a display of the test's own;
+// ctest runs these tests under openbox, metacity, mutter and xfwm4):
+// maximising, restoring and minimising as a person does them, and the window
+// coming back where and as large as it was closed.
 
 #include "support/UiTest.h"
 
 #include <gdkmm/window.h>
+
+#include <optional>
 
 namespace {
 
@@ -77,6 +81,48 @@ protected:
                " bar y " + std::to_string(bar.get_y()) + " width " + std::to_string(bar.get_width());
     }
 
+    // The window's outer frame on the screen, from the frame the window
+    // manager reports on the window (_NET_FRAME_EXTENTS) around the client
+    // area the X server has: what a person sees. None before it is framed.
+    static std::optional<forms::TBounds> FrameOnScreen()
+    {
+        const auto native = Native();
+        if (!native || !Form1->Window().get_mapped()) return std::nullopt;
+        GdkAtom type = nullptr;
+        gint format = 0, length = 0;
+        guchar* data = nullptr;
+        if (!gdk_property_get(native->gobj(), gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"),
+                              gdk_atom_intern_static_string("CARDINAL"), 0, 16, FALSE, &type, &format,
+                              &length, &data))
+            return std::nullopt;
+        std::optional<forms::TBounds> bounds;
+        if (format == 32 && length == 4 * static_cast<gint>(sizeof(long))) {
+            const auto* extents = reinterpret_cast<const long*>(data);  // left, right, top, bottom
+            int x = 0, y = 0;
+            native->get_origin(x, y);
+            bounds = forms::TBounds{x - static_cast<int>(extents[0]), y - static_cast<int>(extents[2]),
+                                    native->get_width() + static_cast<int>(extents[0] + extents[1]),
+                                    native->get_height() + static_cast<int>(extents[2] + extents[3])};
+        }
+        g_free(data);
+        return bounds;
+    }
+
+    static std::string Text(const std::optional<forms::TBounds>& b)
+    {
+        return b ? std::to_string(b->Left) + "," + std::to_string(b->Top) + " " + std::to_string(b->Width) +
+                       "x" + std::to_string(b->Height)
+                 : "-";
+    }
+
+    // The window is on show, not maximised, its frame on the screen is
+    // `bounds`, and the form says so too.
+    static bool ShownAt(const forms::TBounds& bounds)
+    {
+        return FrameOnScreen() == bounds && !(Native()->get_state() & Gdk::WINDOW_STATE_MAXIMIZED) &&
+               Rectangle() == Text(bounds);
+    }
+
     static std::string Rectangle()
     {
         return std::to_string(Form1->GetLeft()) + "," + std::to_string(Form1->GetTop()) + " " +
@@ -88,6 +134,8 @@ protected:
         return std::to_string(Form1->GetLeft()) + "\r\n" + std::to_string(Form1->GetTop()) + "\r\n" +
                std::to_string(Form1->GetWidth()) + "\r\n" + std::to_string(Form1->GetHeight()) + "\r\n";
     }
+
+    static std::string Seen() { return "form " + Rectangle() + ", on screen " + Text(FrameOnScreen()); }
 
     void ShowSettled()
     {
@@ -125,13 +173,19 @@ TEST_F(WindowManagerTest, ClosingMaximisedSavesTheMaximisedRectangleAndTheNextSt
     ASSERT_TRUE(PumpUntil([] { return Maximised() && Settled() && LaidOut() && RectangleIsTheFrame(); }, 20s))
         << Layout();
     const std::string maximised = PlacementText();
+    const forms::TBounds saved{Form1->GetLeft(), Form1->GetTop(), Form1->GetWidth(), Form1->GetHeight()};
     Form1->Close();
     EXPECT_EQ(ReadBytes("Korvane.ini"), maximised);
 
     forms::Application->DestroyForms();
     ShowSettled();
-    EXPECT_FALSE(Maximised());
-    EXPECT_EQ(PlacementText(), maximised) << Layout();
+    // A normal window whose frame is the maximised rectangle, within the
+    // screen, however the window manager treats a window that large.
+    EXPECT_TRUE(PumpUntil([&] { return ShownAt(saved) && Settled() && LaidOut(); }, 20s)) << Seen();
+    EXPECT_LE(saved.Left + saved.Width, 1600);
+    EXPECT_LE(saved.Top + saved.Height, 1200);
+    Form1->Close();
+    EXPECT_EQ(ReadBytes("Korvane.ini"), maximised);
 }
 
 TEST_F(WindowManagerTest, ClosingMinimisedSavesTheRestoredRectangle)
@@ -142,6 +196,76 @@ TEST_F(WindowManagerTest, ClosingMinimisedSavesTheRestoredRectangle)
     ASSERT_TRUE(PumpUntil([] { return Native()->get_state() & Gdk::WINDOW_STATE_ICONIFIED; }, 20s));
     Form1->Close();
     EXPECT_EQ(ReadBytes("Korvane.ini"), "100\r\n120\r\n800\r\n600\r\n");
+}
+
+TEST_F(WindowManagerTest, TwentyStartsAndClosesLeaveThePlacementFileByteForByte)
+{
+    const std::string placement = "200\r\n150\r\n700\r\n500\r\n";
+    WriteBytes("Korvane.ini", placement);
+    for (int run = 1; run <= 20; ++run) {
+        Start();
+        Form1->Show();
+        ASSERT_TRUE(PumpUntil(
+            [] {
+                return ShownAt({200, 150, 700, 500}) && Settled() && LaidOut();
+            },
+            20s))
+            << "start " << run << ": " << Seen();
+        Form1->Close();
+        ASSERT_EQ(ReadBytes("Korvane.ini"), placement) << "start " << run;
+        forms::Application->DestroyForms();
+    }
+}
+
+TEST_F(WindowManagerTest, ARectangleAgainstTheBottomRightEdgeComesBackThere)
+{
+    // Mapped one frame too large even for a moment, the window would be
+    // pushed back inside the screen.
+    WriteBytes("Korvane.ini", "900\r\n700\r\n700\r\n500\r\n");
+    Start();
+    Form1->Show();
+    EXPECT_TRUE(PumpUntil(
+        [] {
+            return ShownAt({900, 700, 700, 500}) && Settled() && LaidOut();
+        },
+        20s))
+        << Seen();
+    Form1->Close();
+    EXPECT_EQ(ReadBytes("Korvane.ini"), "900\r\n700\r\n700\r\n500\r\n");
+}
+
+TEST_F(WindowManagerTest, ARectangleNearlyAsLargeAsTheScreenComesBackNormalAtItsSize)
+{
+    // Some window managers maximise a new window that covers most of the
+    // screen.
+    WriteBytes("Korvane.ini", "50\r\n40\r\n1500\r\n1100\r\n");
+    Start();
+    Form1->Show();
+    EXPECT_TRUE(PumpUntil(
+        [] {
+            return ShownAt({50, 40, 1500, 1100}) && Settled() && LaidOut();
+        },
+        20s))
+        << Seen();
+    Form1->Close();
+    EXPECT_EQ(ReadBytes("Korvane.ini"), "50\r\n40\r\n1500\r\n1100\r\n");
+}
+
+TEST_F(WindowManagerTest, ARectangleOverlappingTheScreenByACornerOpensAtTheDesignedPosition)
+{
+    // 10 x 10 pixels of the window lie on the screen: its title bar cannot
+    // be grabbed there.
+    WriteBytes("Korvane.ini", "1590\r\n1190\r\n700\r\n500\r\n");
+    Start();
+    Form1->Show();
+    EXPECT_TRUE(PumpUntil(
+        [] {
+            return ShownAt({305, 250, 700, 500}) && Settled() && LaidOut();
+        },
+        20s))
+        << Seen();
+    Form1->Close();
+    EXPECT_EQ(ReadBytes("Korvane.ini"), "305\r\n250\r\n700\r\n500\r\n");
 }
 
 }  // namespace
