@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <variant>
 
 namespace {
 
@@ -69,7 +70,9 @@ TEST(LeftOverFilesTest, TemporaryNamesAreTheWritersOwnExactly)
 
 TEST(LeftOverFilesTest, PartialDownloadNamesAreThePanesOwnExactly)
 {
-    const std::string made = fs::path(core::PartialDownloadPath("/tmp", "report.pdf")).filename().string();
+    const auto partial = core::PartialDownloadPath("/tmp", "report.pdf");
+    ASSERT_TRUE(std::holds_alternative<std::string>(partial));
+    const std::string made = fs::path(std::get<std::string>(partial)).filename().string();
     EXPECT_TRUE(core::IsPartialDownloadName(made)) << made;
     EXPECT_TRUE(core::IsPartialDownloadName(made + ".wkdownload")) << made;
     for (const char* name : {".report.pdf.0123abcd.part", ".x.ffffffff.part.wkdownload"})
