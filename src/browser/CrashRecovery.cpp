@@ -24,7 +24,8 @@ void CrashRecovery::Terminated(WebKitWebProcessTerminationReason reason)
     const bool again =
         reloading_ || (cameBack_ && std::chrono::steady_clock::now() - *cameBack_ < kAgainWithin);
     cameBack_.reset();
-    if (again) {
+    // A page past the memory limit would only grow again: not reloaded.
+    if (again || reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT) {
         reloading_ = false;
         const gchar* uri = webkit_web_view_get_uri(view_);
         showError_(uri ? uri : "", reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT

@@ -14,7 +14,8 @@ namespace browser {
 // Brings a page back when its web process dies (a crash, memory exhausted,
 // killed from outside): the page is loaded once more by itself; if it dies
 // again soon after, the program's own error page is shown instead of a
-// loop. An end the program asked for itself (a hung page left behind) is no
+// loop. A page that used more memory than the engine allows shows that
+// page at once. An end the program asked for itself (a hung page left behind) is no
 // crash.
 class CrashRecovery {
 public:

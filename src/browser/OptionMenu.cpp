@@ -1,25 +1,79 @@
 #include "browser/OptionMenu.h"
 
+#include "core/GLibPtr.h"
+#include "forms/GObjectPtr.h"
 #include "forms/Signal.h"
 
-#include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace browser {
+namespace {
+
+enum Column { kLabel, kItem, kChoosable, kIndent, kColumns };
+
+// A label is cut to this many characters before it meets the list: it is
+// ellipsized far sooner anyway, and a page's megabyte of text would cost
+// its layout on every draw.
+constexpr glong kLabelCharacters = 500;
+// Labels measured for the list's width; the rest take what these leave.
+constexpr guint kMeasured = 300;
+constexpr int kMaxHeight = 400;
+constexpr int kMargin = 64;  // between the list and the window's edges
+
+std::string Shortened(const char* label)
+{
+    if (!label) return {};
+    if (std::strlen(label) <= static_cast<std::size_t>(kLabelCharacters)) return label;
+    if (g_utf8_strlen(label, -1) <= kLabelCharacters) return label;
+    const core::GCharPtr cut(g_utf8_substring(label, 0, kLabelCharacters));
+    return std::string(cut.get()) + "\u2026";
+}
+
+gboolean Choosable(GtkTreeSelection*, GtkTreeModel* model, GtkTreePath* path, gboolean, gpointer) noexcept
+{
+    GtkTreeIter iter;
+    gboolean choosable = FALSE;
+    if (gtk_tree_model_get_iter(model, &iter, path))
+        gtk_tree_model_get(model, &iter, kChoosable, &choosable, -1);
+    return choosable;
+}
+
+}  // namespace
 
 OptionMenu::OptionMenu(WebKitWebView* view, Gtk::Widget& viewWidget)
     : view_(view), viewWidget_(viewWidget), popover_(viewWidget)
 {
     popover_.set_modal(false);
     popover_.set_position(Gtk::POS_BOTTOM);
+
+    GtkTreeView* list = list_.gobj();
+    renderer_ = gtk_cell_renderer_text_new();
+    g_object_set(renderer_, "ellipsize", PANGO_ELLIPSIZE_END, "single-paragraph-mode", TRUE, "ypad", 2,
+                 nullptr);
+    column_ = gtk_tree_view_column_new_with_attributes("", renderer_, "text", kLabel, "sensitive", kChoosable,
+                                                       "xpad", kIndent, nullptr);
+    // Fixed sizes let the list lay out only the rows on show.
+    gtk_tree_view_column_set_sizing(column_, GTK_TREE_VIEW_COLUMN_FIXED);
+    gtk_tree_view_append_column(list, column_);
+    gtk_tree_view_set_headers_visible(list, FALSE);
+    gtk_tree_view_set_fixed_height_mode(list, TRUE);
+    gtk_tree_view_set_enable_search(list, FALSE);
+    gtk_tree_view_set_hover_selection(list, TRUE);
+    gtk_tree_view_set_activate_on_single_click(list, TRUE);
+    GtkTreeSelection* selection = gtk_tree_view_get_selection(list);
+    gtk_tree_selection_set_mode(selection, GTK_SELECTION_SINGLE);
+    gtk_tree_selection_set_select_function(selection, &Choosable, nullptr, nullptr);
+
     scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
     scroller_.set_propagate_natural_height(true);
-    scroller_.set_max_content_height(400);
     scroller_.add(list_);
     popover_.add(scroller_);
     scroller_.show_all();
-    list_.set_activate_on_single_click(true);
     list_.signal_row_activated().connect(forms::Dispatched(this, &OptionMenu::Chosen));
+    list_.signal_cursor_changed().connect(forms::Dispatched(this, &OptionMenu::CursorMoved));
     popover_.signal_closed().connect(forms::Dispatched(this, &OptionMenu::PopoverClosed));
     forms::ConnectSignal<&OptionMenu::Show>(view_, "show-option-menu", this);
 }
@@ -35,37 +89,17 @@ gboolean OptionMenu::Show(WebKitOptionMenu* menu, GdkEvent*, GdkRectangle* recta
     Forget();
     menu_ = WEBKIT_OPTION_MENU(g_object_ref(menu));
     forms::ConnectSignal<&OptionMenu::ClosedByPage>(menu_, "close", this);
-    for (Gtk::Widget* row : list_.get_children()) {
-        list_.remove(*row);
-        delete row;
-    }
-    items_.clear();
-    Gtk::ListBoxRow* selected = nullptr;
-    const guint count = webkit_option_menu_get_n_items(menu_);
-    for (guint i = 0; i < count; ++i) {
-        WebKitOptionMenuItem* item = webkit_option_menu_get_item(menu_, i);
-        auto* label = Gtk::make_managed<Gtk::Label>(webkit_option_menu_item_get_label(item));
-        label->set_xalign(0);
-        label->set_margin_start(webkit_option_menu_item_is_group_child(item) ? 16 : 6);
-        label->set_margin_end(6);
-        auto* row = Gtk::make_managed<Gtk::ListBoxRow>();
-        row->add(*label);
-        const bool choosable =
-            webkit_option_menu_item_is_enabled(item) && !webkit_option_menu_item_is_group_label(item);
-        row->set_sensitive(choosable);
-        row->set_activatable(choosable);
-        list_.append(*row);
-        items_.push_back(static_cast<int>(i));
-        if (webkit_option_menu_item_is_selected(item)) selected = row;
-    }
-    list_.show_all();
+    const int selected = Fill();
+    SizeFor(rectangle);
     if (rectangle) popover_.set_pointing_to(*reinterpret_cast<Gdk::Rectangle*>(rectangle));
     popover_.popup();
-    if (selected) {
-        list_.select_row(*selected);
-        selected->grab_focus();
-    } else {
-        list_.grab_focus();
+    list_.grab_focus();
+    cursor_ = selected;
+    if (selected >= 0) {
+        GtkTreePath* path = gtk_tree_path_new_from_indices(selected, -1);
+        gtk_tree_view_set_cursor(list_.gobj(), path, nullptr, FALSE);
+        gtk_tree_view_scroll_to_cell(list_.gobj(), path, nullptr, TRUE, 0.5F, 0.0F);
+        gtk_tree_path_free(path);
     }
     // A click or key that moves the focus anywhere else closes the list.
     if (auto* window = dynamic_cast<Gtk::Window*>(viewWidget_.get_toplevel()))
@@ -73,13 +107,117 @@ gboolean OptionMenu::Show(WebKitOptionMenu* menu, GdkEvent*, GdkRectangle* recta
     return TRUE;
 }
 
+int OptionMenu::Fill()
+{
+    const forms::GObjectPtr<GtkListStore> store(
+        gtk_list_store_new(kColumns, G_TYPE_STRING, G_TYPE_UINT, G_TYPE_BOOLEAN, G_TYPE_UINT));
+    int selected = -1;
+    const guint count = webkit_option_menu_get_n_items(menu_);
+    for (guint i = 0; i < count; ++i) {
+        WebKitOptionMenuItem* item = webkit_option_menu_get_item(menu_, i);
+        const std::string label = Shortened(webkit_option_menu_item_get_label(item));
+        const gboolean choosable =
+            webkit_option_menu_item_is_enabled(item) && !webkit_option_menu_item_is_group_label(item);
+        const guint indent = webkit_option_menu_item_is_group_child(item) ? 16 : 6;
+        gtk_list_store_insert_with_values(store.get(), nullptr, -1, kLabel, label.c_str(), kItem, i,
+                                          kChoosable, choosable, kIndent, indent, -1);
+        if (selected < 0 && choosable && webkit_option_menu_item_is_selected(item))
+            selected = static_cast<int>(i);
+    }
+    gtk_tree_view_set_model(list_.gobj(), GTK_TREE_MODEL(store.get()));
+    return selected;
+}
+
+void OptionMenu::SizeFor(const GdkRectangle* rectangle)
+{
+    // The widest of the first labels, as the list would draw them.
+    GtkTreeModel* model = gtk_tree_view_get_model(list_.gobj());
+    const Glib::RefPtr<Pango::Layout> layout = list_.create_pango_layout("");
+    int textWidth = 0;
+    GtkTreeIter iter;
+    gboolean more = gtk_tree_model_get_iter_first(model, &iter);
+    for (guint i = 0; more && i < kMeasured; ++i, more = gtk_tree_model_iter_next(model, &iter)) {
+        gchar* label = nullptr;
+        guint indent = 0;
+        gtk_tree_model_get(model, &iter, kLabel, &label, kIndent, &indent, -1);
+        layout->set_text(label ? label : "");
+        g_free(label);
+        int width = 0;
+        int height = 0;
+        layout->get_pixel_size(width, height);
+        textWidth = std::max(textWidth, width + 2 * static_cast<int>(indent));
+    }
+
+    // No wider or taller than the monitor's work area and the window allow;
+    // no narrower than the <select> itself unless they say so.
+    GdkRectangle area{0, 0, 640, 480};
+    Glib::RefPtr<Gdk::Window> window = viewWidget_.get_window();
+    if (window) {
+        if (GdkMonitor* monitor =
+                gdk_display_get_monitor_at_window(window->get_display()->gobj(), window->gobj()))
+            gdk_monitor_get_workarea(monitor, &area);
+    }
+    const Gtk::Widget* top = viewWidget_.get_toplevel();
+    const int topWidth = top && top->get_allocated_width() > 1 ? top->get_allocated_width() : area.width;
+    const int topHeight = top && top->get_allocated_height() > 1 ? top->get_allocated_height() : area.height;
+    const int maxWidth = std::max(1, std::min(area.width, topWidth) - kMargin);
+    const int maxHeight = std::max(1, std::min({kMaxHeight, area.height / 2, topHeight / 2}));
+    const int selectWidth = rectangle ? rectangle->width : 0;
+    const int width = std::clamp(std::max(textWidth + 12, selectWidth), 1, maxWidth);
+    gtk_tree_view_column_set_fixed_width(column_, width);
+    scroller_.set_min_content_width(width);
+    scroller_.set_max_content_width(width);
+    scroller_.set_max_content_height(maxHeight);
+}
+
+bool OptionMenu::IsChoosable(int row) const
+{
+    GtkTreeModel* model = gtk_tree_view_get_model(const_cast<GtkTreeView*>(list_.gobj()));
+    GtkTreeIter iter;
+    gboolean choosable = FALSE;
+    if (model && row >= 0 && gtk_tree_model_iter_nth_child(model, &iter, nullptr, row))
+        gtk_tree_model_get(model, &iter, kChoosable, &choosable, -1);
+    return choosable;
+}
+
+void OptionMenu::CursorMoved()
+{
+    GtkTreePath* path = nullptr;
+    gtk_tree_view_get_cursor(list_.gobj(), &path, nullptr);
+    if (!path) return;
+    const int row = gtk_tree_path_get_indices(path)[0];
+    gtk_tree_path_free(path);
+    if (IsChoosable(row)) {
+        cursor_ = row;
+        return;
+    }
+    // The keys step over a group's label and a disabled option, as the
+    // list's rows cannot hold the cursor there.
+    const int step = row < cursor_ ? -1 : 1;
+    const int rows = gtk_tree_model_iter_n_children(gtk_tree_view_get_model(list_.gobj()), nullptr);
+    int next = row + step;
+    while (next >= 0 && next < rows && !IsChoosable(next)) next += step;
+    if (next < 0 || next >= rows) next = cursor_;
+    if (next < 0 || next == row) return;
+    cursor_ = next;
+    GtkTreePath* to = gtk_tree_path_new_from_indices(next, -1);
+    gtk_tree_view_set_cursor(list_.gobj(), to, nullptr, FALSE);
+    gtk_tree_path_free(to);
+}
+
 void OptionMenu::ClosedByPage() { popover_.popdown(); }
 
-void OptionMenu::Chosen(Gtk::ListBoxRow* row)
+void OptionMenu::Chosen(const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn*)
 {
-    const int index = row ? row->get_index() : -1;
-    if (menu_ && index >= 0 && index < static_cast<int>(items_.size()))
-        webkit_option_menu_activate_item(menu_, static_cast<guint>(items_[index]));
+    GtkTreeModel* model = gtk_tree_view_get_model(list_.gobj());
+    GtkTreeIter iter;
+    if (!menu_ || !model || !gtk_tree_model_get_iter(model, &iter, const_cast<GtkTreePath*>(path.gobj())))
+        return;
+    guint item = 0;
+    gboolean choosable = FALSE;
+    gtk_tree_model_get(model, &iter, kItem, &item, kChoosable, &choosable, -1);
+    if (!choosable) return;  // a group's label or a disabled option: the list stays
+    webkit_option_menu_activate_item(menu_, item);
     popover_.popdown();
 }
 

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <gtkmm/listbox.h>
 #include <gtkmm/popover.h>
 #include <gtkmm/scrolledwindow.h>
+#include <gtkmm/treeview.h>
 #include <gtkmm/widget.h>
 #include <sigc++/connection.h>
 #include <webkit2/webkit2.h>
-
-#include <vector>
 
 namespace browser {
 
@@ -16,6 +14,12 @@ namespace browser {
 // click on the address box then only closes the list, and what the user
 // types next goes to the page. Here a click elsewhere closes the list and
 // still reaches what was clicked.
+//
+// The page's text never decides the size of the list: its width lies
+// between the <select>'s own and what the window and the monitor allow,
+// labels too long for it end in an ellipsis, and past a few hundred pixels
+// of height it scrolls. Rows are drawn only where they show, so a list of a
+// hundred thousand options opens at once.
 class OptionMenu {
 public:
     // `area` covers the view exactly; the list points into it.
@@ -25,11 +29,18 @@ public:
     OptionMenu& operator=(const OptionMenu&) = delete;
 
     bool Shown() const { return menu_ != nullptr; }
+    // The list's own window, for a look at its size.
+    const Gtk::Widget& List() const { return popover_; }
 
 private:
     gboolean Show(WebKitOptionMenu* menu, GdkEvent* event, GdkRectangle* rectangle);
+    // Fills a fresh model with the menu's items; gives the row to select.
+    int Fill();
+    void SizeFor(const GdkRectangle* rectangle);
+    bool IsChoosable(int row) const;
+    void CursorMoved();
     void ClosedByPage();
-    void Chosen(Gtk::ListBoxRow* row);
+    void Chosen(const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn* column);
     void FocusMoved(Gtk::Widget* widget);
     void PopoverClosed();
     void Forget();
@@ -38,9 +49,11 @@ private:
     Gtk::Widget& viewWidget_;
     Gtk::Popover popover_;
     Gtk::ScrolledWindow scroller_;
-    Gtk::ListBox list_;
+    Gtk::TreeView list_;
+    GtkTreeViewColumn* column_;         // owned by the list
+    GtkCellRenderer* renderer_;         // owned by the column
     WebKitOptionMenu* menu_ = nullptr;  // one reference, while shown
-    std::vector<int> items_;            // the menu's item index of each row
+    int cursor_ = -1;                   // the row the keys last chose
     sigc::connection focus_;
 };
 

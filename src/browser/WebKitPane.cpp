@@ -1,6 +1,7 @@
 #include "browser/WebKitPane.h"
 
 #include "browser/FailureReason.h"
+#include "browser/MemoryCeiling.h"
 
 #include "core/AddressFixup.h"
 #include "core/CodePage.h"
@@ -50,7 +51,14 @@ WebKitWebContext* SharedContext()
         webkit_cookie_manager_set_persistent_storage(
             webkit_website_data_manager_get_cookie_manager(manager.get()), cookies.c_str(),
             WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-        WebKitWebContext* created = webkit_web_context_new_with_website_data_manager(manager.get());
+        WebKitMemoryPressureSettings* memory = NewMemoryPressureSettings();
+        auto* created =
+            WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager.get(),
+                                            "memory-pressure-settings", memory, nullptr));
+        webkit_memory_pressure_settings_free(memory);
+        // Keeps fewer pages and resources in memory than a tabbed browser's
+        // default: a channel's page is rarely gone back to.
+        webkit_web_context_set_cache_model(created, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
         // Must precede the first web process.
         webkit_web_context_set_sandbox_enabled(created, TRUE);
         return created;
@@ -72,7 +80,8 @@ struct WebKitPane::Engine {
                    [&pane](const std::string& address, const std::string& reason) {
                        pane.ShowErrorPage(address, reason);
                    }),
-          options(view, pane.overlay_)
+          options(view, pane.overlay_),
+          dialogs(view)
     {
     }
 
@@ -82,6 +91,7 @@ struct WebKitPane::Engine {
     HungPageGuard guard;
     CrashRecovery recovery;
     OptionMenu options;
+    EngineDialogs dialogs;
 };
 
 WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder)
@@ -119,6 +129,10 @@ WebKitWebView* WebKitPane::View() { return Live().view; }
 DownloadSaver& WebKitPane::Downloads() { return Live().downloads; }
 
 bool WebKitPane::OptionMenuShown() const { return engine_ && engine_->options.Shown(); }
+
+bool WebKitPane::NavigationPending() const { return engine_ && engine_->guard.Pending(); }
+
+const Gtk::Widget* WebKitPane::OptionList() const { return engine_ ? &engine_->options.List() : nullptr; }
 
 void WebKitPane::Navigate(const std::u16string& url)
 {

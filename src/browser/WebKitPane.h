@@ -3,6 +3,7 @@
 #include "browser/BrowserPane.h"
 #include "browser/CrashRecovery.h"
 #include "browser/DownloadSaver.h"
+#include "browser/EngineDialogs.h"
 #include "browser/HungPageGuard.h"
 #include "browser/OptionMenu.h"
 #include "browser/PaneNotice.h"
@@ -44,6 +45,10 @@ public:
     DownloadSaver& Downloads();
     // Whether a page's drop-down list is open.
     bool OptionMenuShown() const;
+    // A navigation asked for that the engine has not yet taken up.
+    bool NavigationPending() const;
+    // The drop-down list's own window (shown or not), once the engine is there.
+    const Gtk::Widget* OptionList() const;
 
 private:
     // The engine's signals, each run inside the dispatch point.

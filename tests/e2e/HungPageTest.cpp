@@ -147,3 +147,91 @@ TEST_F(HungPageTest, BackReloadAndGoGetThroughToo)
 }
 
 }  // namespace
+
+namespace {
+
+class HungPageEscapeTest : public HungPageTest {
+protected:
+    int ended = 0;                      // web processes ended, for whatever reason
+    std::vector<std::string> messages;  // of the script dialogs the engine showed
+
+    static void CountEnd(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self)
+    {
+        ++static_cast<HungPageEscapeTest*>(self)->ended;
+    }
+
+    static gboolean NoteDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self)
+    {
+        static_cast<HungPageEscapeTest*>(self)->messages.push_back(webkit_script_dialog_get_message(dialog));
+        return FALSE;
+    }
+
+    void Watch()
+    {
+        g_signal_connect(View(), "web-process-terminated", G_CALLBACK(CountEnd), this);
+        g_signal_connect(View(), "script-dialog", G_CALLBACK(NoteDialog), this);
+    }
+};
+
+TEST_F(HungPageEscapeTest, ASpinningPageIsLeftWithinASecond)
+{
+    StartWithChannels();
+    Watch();
+    int spins = 0;
+    for (forms::TButton* key : {&Form1->Button6, &Form1->Button7}) {  // channels 01 and 02
+        const int fine = server.Requests("/fine");
+        key->Click();
+        ASSERT_TRUE(Spinning(spins));
+        const int before = ended;
+        const auto pressed = std::chrono::steady_clock::now();
+        Form1->Button12.Click();  // "0": channel 00
+        // The spinning process is left behind without waiting for the
+        // engine's own verdict on it; the page then comes from a fresh one.
+        ASSERT_TRUE(PumpUntil([&] { return ended > before; }, 20s));
+        EXPECT_LT(std::chrono::steady_clock::now() - pressed, 1s);
+        ASSERT_TRUE(PumpUntil([&] { return server.Requests("/fine") > fine; }, 20s));
+        ASSERT_TRUE(Loaded(server.Url("/fine")));
+        ASSERT_TRUE(Title("fine"));
+    }
+}
+
+TEST_F(HungPageEscapeTest, AnAlertAfterANavigationThatLoadsNothingIsThePagesOwn)
+{
+    server.Page("/moves",
+                "<title>moves</title><script>onhashchange = () => alert('moved to ' + location.hash);"
+                "</script>");
+    StartWithChannels();
+    Watch();
+    Form1->Edit1.SetText(server.Url("/moves"));
+    Form1->Button5.Click();  // Go
+    ASSERT_TRUE(Loaded(server.Url("/moves")));
+    ended = 0;
+
+    struct Case {
+        const char* name;
+        std::string typed;  // "" for the back key
+        const char* alert;
+    };
+    const Case cases[] = {{"a typed fragment", server.Url("/moves#typed"), "moved to #typed"},
+                          {"a step back within the page", "", "moved to "},
+                          {"a javascript: address", "javascript:alert('js')", "js"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        if (c.typed.empty()) {
+            Form1->Button1.Click();  // back
+        } else {
+            Form1->Edit1.SetText(c.typed);
+            Form1->Button5.Click();  // Go
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); }, 20s));
+        EXPECT_EQ(messages.front(), c.alert);
+        EXPECT_TRUE(DialogOnShow());
+        // Nothing left that the guard could still replay in a fresh process.
+        EXPECT_FALSE(static_cast<browser::WebKitPane&>(*Form1->CppWebBrowser1).NavigationPending());
+        EXPECT_EQ(ended, 0);
+    }
+    EXPECT_EQ(server.Requests("/moves"), 1);
+}
+
+}  // namespace
