@@ -25,6 +25,14 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The dependencies are the packages of the shared libraries the program
 # actually links (dpkg-shlibdeps); WebKit's package brings its sandbox.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-japanese-gothic")
+# The engine plays media through GStreamer and only recommends its plugins.
+# Base and good play WebM (VP8/VP9, Vorbis/Opus), Ogg and MP3; libav plays
+# H.264/AAC in MP4, which many pages offer alone, so without it their video
+# is a black box with no message: these three are needed. Bad adds AV1 (which
+# the sites that use it offer beside another format, after asking the engine
+# what it plays) and gl the GL video sink: recommended.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-libav")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "fonts-ipafont-gothic | fonts-japanese-gothic, gstreamer1.0-plugins-bad, gstreamer1.0-gl")
 
 include(CPack)

@@ -25,6 +25,13 @@ std::string UserFolder(const gchar* base)
     return path.get();
 }
 
+// A channel plays as a television does: its media starts on arrival, with
+// sound (the engine's default lets only muted media start on its own).
+WebKitWebsitePolicies* PlayOnArrival()
+{
+    return webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+}
+
 WebKitWebContext* SharedContext()
 {
     static WebKitWebContext* const context = [] {
@@ -50,7 +57,9 @@ WebKitWebContext* SharedContext()
 // The view and what works on it, made together once the pane is on screen.
 struct WebKitPane::Engine {
     explicit Engine(WebKitPane& pane)
-        : view(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), nullptr))),
+        : policies(PlayOnArrival()),
+          view(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(),
+                                            "website-policies", policies.get(), nullptr))),
           widget(Glib::wrap(GTK_WIDGET(view))),
           downloads(view, [&pane](const std::string& sentence) { pane.notice_.Show(sentence); }),
           guard(view),
@@ -62,6 +71,7 @@ struct WebKitPane::Engine {
     {
     }
 
+    forms::GObjectPtr<WebKitWebsitePolicies> policies;
     WebKitWebView* view;
     std::unique_ptr<Gtk::Widget> widget;
     DownloadSaver downloads;
