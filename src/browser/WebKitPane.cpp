@@ -1,6 +1,7 @@
 #include "browser/WebKitPane.h"
 
 #include "browser/FailureReason.h"
+#include "browser/SameDocumentSteps.h"
 
 #include "core/AddressFixup.h"
 #include "core/CodePage.h"
@@ -67,7 +68,8 @@ struct WebKitPane::Engine {
                    [&pane](const std::string& address, const std::string& reason) {
                        pane.ShowErrorPage(address, reason);
                    }),
-          options(view, pane.overlay_)
+          options(view, pane.overlay_),
+          steps(view, [&pane] { pane.RaiseDownloadComplete(); })
     {
     }
 
@@ -78,6 +80,7 @@ struct WebKitPane::Engine {
     HungPageGuard guard;
     CrashRecovery recovery;
     OptionMenu options;
+    SameDocumentSteps steps;
 };
 
 WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder)
@@ -107,6 +110,8 @@ WebKitPane::Engine& WebKitPane::Live()
     forms::ConnectSignal<&WebKitPane::Create>(view_, "create", this);
     forms::ConnectSignal<&WebKitPane::DecidePolicy>(view_, "decide-policy", this);
     forms::ConnectSignal<&WebKitPane::PermissionRequested>(view_, "permission-request", this);
+    forms::ConnectSignal<&WebKitPane::EnterFullScreen>(view_, "enter-fullscreen", this);
+    forms::ConnectSignal<&WebKitPane::LeaveFullScreen>(view_, "leave-fullscreen", this);
     return *engine_;
 }
 
@@ -190,6 +195,18 @@ std::u16string WebKitPane::LocationURL()
 void WebKitPane::RaiseDownloadComplete()
 {
     if (OnDownloadComplete) OnDownloadComplete(this);
+}
+
+gboolean WebKitPane::EnterFullScreen()
+{
+    if (OnEnterFullScreen) OnEnterFullScreen(this);
+    return FALSE;
+}
+
+gboolean WebKitPane::LeaveFullScreen()
+{
+    if (OnLeaveFullScreen) OnLeaveFullScreen(this);
+    return FALSE;
 }
 
 void WebKitPane::ShowErrorPage(const std::string& address, const std::string& reason)

@@ -2,6 +2,7 @@
 // Each file is made here with GStreamer's own test sources and Debian's
 // encoders, so nothing comes from elsewhere.
 
+#include "support/MediaFile.h"
 #include "support/PaneTest.h"
 #include "support/TempDir.h"
 
@@ -22,19 +23,6 @@ struct Format {
 };
 
 void PrintTo(const Format& format, std::ostream* out) { *out << format.name; }
-
-// Runs gst-launch-1.0 on `pipeline`, writing `file`; false if that failed.
-bool MakeMedia(const std::string& pipeline, const std::string& file)
-{
-    const std::string command = "gst-launch-1.0 -q " + pipeline;
-    gchar** argv = nullptr;
-    if (!g_shell_parse_argv(command.c_str(), nullptr, &argv, nullptr)) return false;
-    gint status = 0;
-    const gboolean ran = g_spawn_sync(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
-                                      nullptr, &status, nullptr);
-    g_strfreev(argv);
-    return ran && g_spawn_check_wait_status(status, nullptr) && std::filesystem::file_size(file) > 0;
-}
 
 class MediaTest : public PaneTest, public ::testing::WithParamInterface<Format> {
 protected:
