@@ -5,7 +5,7 @@ set(CPACK_PACKAGE_NAME korvane)
 set(CPACK_PACKAGE_VENDOR "Korvane")
 # Debian wants a maintainer's name and mail address; whoever builds the
 # package for others puts theirs.
-set(KORVANE_PACKAGE_MAINTAINER "Korvane maintainers <korvane@localhost>"
+set(KORVANE_PACKAGE_MAINTAINER "The Korvane developers <developers@korvane.org>"
   CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_PACKAGE_CONTACT "${KORVANE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "web browser that works like a television set")
@@ -34,5 +34,17 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-libav")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
   "fonts-ipafont-gothic | fonts-japanese-gothic, gstreamer1.0-plugins-bad, gstreamer1.0-gl")
+
+# What Debian wants of every package besides the program: the licence (MIT,
+# "Expat" in Debian's names) in its copyright file, and the changelog,
+# compressed without a time stamp. The maintainer signs the changelog.
+set(doc ${CMAKE_INSTALL_DATADIR}/doc/korvane)
+install(FILES ${PROJECT_SOURCE_DIR}/data/copyright DESTINATION ${doc})
+configure_file(${PROJECT_SOURCE_DIR}/data/changelog.in ${PROJECT_BINARY_DIR}/changelog @ONLY)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz
+  COMMAND gzip -9 -n -c ${PROJECT_BINARY_DIR}/changelog > ${PROJECT_BINARY_DIR}/changelog.gz
+  DEPENDS ${PROJECT_BINARY_DIR}/changelog)
+add_custom_target(korvane-changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${doc})
 
 include(CPack)
