@@ -54,6 +54,8 @@ TForm1::TForm1(forms::TApplication* Owner)
     OnResize = forms::Bind(this, &TForm1::FormResize);
     OnClose = forms::Bind(this, &TForm1::FormClose);
     CppWebBrowser1->OnDownloadComplete = forms::Bind(this, &TForm1::CppWebBrowser1DownloadComplete);
+    CppWebBrowser1->OnEnterFullScreen = forms::Bind(this, &TForm1::CppWebBrowser1EnterFullScreen);
+    CppWebBrowser1->OnLeaveFullScreen = forms::Bind(this, &TForm1::CppWebBrowser1LeaveFullScreen);
     Button1.OnClick = forms::Bind(this, &TForm1::Button1Click);
     Button2.OnClick = forms::Bind(this, &TForm1::Button2Click);
     Button3.OnClick = forms::Bind(this, &TForm1::Button3Click);
@@ -127,6 +129,10 @@ void TForm1::FormResize(TObject*)
     // In 64 bits: the placement file can set the size to any int.
     const std::int64_t width = Form1->ClientWidth();
     const std::int64_t height = Form1->ClientHeight();
+    if (fullScreen_.Active()) {
+        CppWebBrowser1->SetBounds(0, 0, core::Saturated(width), core::Saturated(height));  // the page's element, alone
+        return;
+    }
     CppWebBrowser1->SetBounds(88, 96, core::Saturated(width - 88), core::Saturated(height - 128));
     Edit1.SetWidth(core::Saturated(width - 138));
 }
@@ -140,7 +146,7 @@ void TForm1::FormClose(TObject*, forms::TCloseAction&)
         forms::Application->ShowException(error);
     }
     try {
-        core::WritePlacementFile(*Form1);
+        core::WritePlacementFile(fullScreen_.Placement());  // not the screen a page filled
     } catch (const std::exception& error) {
         forms::Application->ShowException(error);
     }
@@ -148,18 +154,54 @@ void TForm1::FormClose(TObject*, forms::TCloseAction&)
 
 void TForm1::NavigateToAddress(bool checkEmpty)
 {
+    Edit1.SetModified(false);  // the box follows the page asked for
     const std::u16string address = core::AnsiToWide(Edit1.Text());
     if (checkEmpty && address.empty()) return;
     CppWebBrowser1->Navigate(address);
 }
 
-void TForm1::CopyLocationToAddress() { Edit1.SetText(core::WideToAnsi(CppWebBrowser1->LocationURL())); }
+void TForm1::CopyLocationToAddress()
+{
+    Edit1.SetText(core::WideToAnsi(CppWebBrowser1->LocationURL()));
+    Edit1.SetModified(false);
+}
 
 void TForm1::Button5Click(TObject*) { NavigateToAddress(false); }
-void TForm1::Button1Click(TObject*) { CppWebBrowser1->GoBack(); }
-void TForm1::Button2Click(TObject*) { CppWebBrowser1->GoForward(); }
-void TForm1::Button3Click(TObject*) { CppWebBrowser1->Refresh(); }
-void TForm1::CppWebBrowser1DownloadComplete(TObject*) { CopyLocationToAddress(); }
+
+// A history step or reload is the user's move too: the box follows again.
+void TForm1::Button1Click(TObject*)
+{
+    Edit1.SetModified(false);
+    CppWebBrowser1->GoBack();
+}
+
+void TForm1::Button2Click(TObject*)
+{
+    Edit1.SetModified(false);
+    CppWebBrowser1->GoForward();
+}
+
+void TForm1::Button3Click(TObject*)
+{
+    Edit1.SetModified(false);
+    CppWebBrowser1->Refresh();
+}
+
+void TForm1::CppWebBrowser1DownloadComplete(TObject*)
+{
+    // What the user is typing and has not sent stays: a page that finishes
+    // meanwhile must not write over it (and splice the two).
+    if (Edit1.Modified()) return;
+    CopyLocationToAddress();
+}
+
+void TForm1::CppWebBrowser1EnterFullScreen(TObject*) { fullScreen_.Enter(); }
+
+void TForm1::CppWebBrowser1LeaveFullScreen(TObject*)
+{
+    fullScreen_.Leave();
+    FormResize(this);  // the designed layout, for the window as it is now
+}
 
 // The keypad: each key replaces one digit of the channel number.
 void TForm1::Button6Click(TObject*) { PressKeypadKey(core::UnitsKey(1)); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FullScreenLayout.h"
 #include "browser/BrowserPane.h"
 #include "core/Keypad.h"
 #include "forms/TButton.h"
@@ -71,6 +72,8 @@ public:
     void Button4Click(TObject* Sender);
     void Button5Click(TObject* Sender);
     void CppWebBrowser1DownloadComplete(TObject* Sender);
+    void CppWebBrowser1EnterFullScreen(TObject* Sender);
+    void CppWebBrowser1LeaveFullScreen(TObject* Sender);
 
     void Button6Click(TObject* Sender);
     void Button7Click(TObject* Sender);
@@ -114,6 +117,7 @@ private:
     sigc::connection noticeOnIdle_;
     // False when the channel file has to survive the close as it is.
     bool rewriteChannelFile_ = true;
+    FullScreenLayout fullScreen_{*this, *CppWebBrowser1};
 };
 
 extern TForm1* Form1;

@@ -23,6 +23,11 @@ public:
 
     // Raised after a navigation, history step or refresh has ended.
     forms::TNotifyEvent OnDownloadComplete;
+    // Raised when the page shows one of its elements full screen, before the
+    // window goes full screen, and when that ends (the user's Esc, the
+    // page, a navigation).
+    forms::TNotifyEvent OnEnterFullScreen;
+    forms::TNotifyEvent OnLeaveFullScreen;
 };
 
 using BrowserPaneFactory = std::function<std::unique_ptr<BrowserPane>(

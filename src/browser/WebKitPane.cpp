@@ -2,6 +2,7 @@
 
 #include "browser/FailureReason.h"
 #include "browser/MemoryCeiling.h"
+#include "browser/SameDocumentSteps.h"
 
 #include "core/AddressFixup.h"
 #include "core/CodePage.h"
@@ -34,6 +35,13 @@ void KeepPrivate(const std::string& folder)
 {
     g_mkdir_with_parents(folder.c_str(), 0700);
     g_chmod(folder.c_str(), 0700);
+}
+
+// A channel plays as a television does: its media starts on arrival, with
+// sound (the engine's default lets only muted media start on its own).
+WebKitWebsitePolicies* PlayOnArrival()
+{
+    return webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
 }
 
 WebKitWebContext* SharedContext()
@@ -71,7 +79,9 @@ WebKitWebContext* SharedContext()
 // The view and what works on it, made together once the pane is on screen.
 struct WebKitPane::Engine {
     explicit Engine(WebKitPane& pane)
-        : view(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), nullptr))),
+        : policies(PlayOnArrival()),
+          view(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(),
+                                            "website-policies", policies.get(), nullptr))),
           widget(Glib::wrap(GTK_WIDGET(view))),
           downloads(view, pane.overlay_,
                     [&pane](const std::string& sentence) { pane.notice_.Show(sentence); }),
@@ -81,10 +91,12 @@ struct WebKitPane::Engine {
                        pane.ShowErrorPage(address, reason);
                    }),
           options(view, pane.overlay_),
-          dialogs(view)
+          dialogs(view),
+          steps(view, [&pane] { pane.RaiseDownloadComplete(); })
     {
     }
 
+    forms::GObjectPtr<WebKitWebsitePolicies> policies;
     WebKitWebView* view;
     std::unique_ptr<Gtk::Widget> widget;
     DownloadSaver downloads;
@@ -92,6 +104,7 @@ struct WebKitPane::Engine {
     CrashRecovery recovery;
     OptionMenu options;
     EngineDialogs dialogs;
+    SameDocumentSteps steps;
 };
 
 WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder)
@@ -121,6 +134,8 @@ WebKitPane::Engine& WebKitPane::Live()
     forms::ConnectSignal<&WebKitPane::Create>(view_, "create", this);
     forms::ConnectSignal<&WebKitPane::DecidePolicy>(view_, "decide-policy", this);
     forms::ConnectSignal<&WebKitPane::PermissionRequested>(view_, "permission-request", this);
+    forms::ConnectSignal<&WebKitPane::EnterFullScreen>(view_, "enter-fullscreen", this);
+    forms::ConnectSignal<&WebKitPane::LeaveFullScreen>(view_, "leave-fullscreen", this);
     return *engine_;
 }
 
@@ -217,6 +232,18 @@ std::u16string WebKitPane::LocationURL()
 void WebKitPane::RaiseDownloadComplete()
 {
     if (OnDownloadComplete) OnDownloadComplete(this);
+}
+
+gboolean WebKitPane::EnterFullScreen()
+{
+    if (OnEnterFullScreen) OnEnterFullScreen(this);
+    return FALSE;
+}
+
+gboolean WebKitPane::LeaveFullScreen()
+{
+    if (OnLeaveFullScreen) OnLeaveFullScreen(this);
+    return FALSE;
 }
 
 void WebKitPane::ShowErrorPage(const std::string& address, const std::string& reason)

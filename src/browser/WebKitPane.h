@@ -60,6 +60,10 @@ private:
     gboolean PermissionRequested(WebKitPermissionRequest* request);
     gboolean DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
     void RaiseDownloadComplete();
+    // The view's element goes full screen or leaves it; the engine's own
+    // handler then makes the window full screen or gives it back.
+    gboolean EnterFullScreen();
+    gboolean LeaveFullScreen();
     // Shows the program's own page for `address` in place of the engine's.
     void ShowErrorPage(const std::string& address, const std::string& reason);
     // The first time the pane is on screen, the engine's part is made at the

@@ -50,6 +50,7 @@ void TEdit::Typed()
 {
     StopTick();  // what the user changed is what the box shows
     text_ = core::Utf8ToAnsi(entry_.get_text().raw());
+    modified_ = true;
     if (OnChange) OnChange(this);
 }
 
@@ -57,6 +58,7 @@ void TEdit::SetText(const std::string& text)
 {
     if (text == text_) return;
     text_ = text;
+    modified_ = false;
     // Laying a new text out costs a good part of a millisecond when it comes
     // cold, as it does on a click; done in the click, it would hold back
     // whatever the click starts (the keypad's page load) for nothing, since

@@ -28,6 +28,11 @@ public:
     // Raised by SetText and by the user's typing.
     TNotifyEvent OnChange;
 
+    // Whether the user has changed the text since the program last wrote a
+    // different one into the box.
+    bool Modified() const { return modified_; }
+    void SetModified(bool modified) { modified_ = modified; }
+
     // What the user's typing does (for tests): replaces the shown text.
     void Type(const std::string& utf8);
     // What the box shows once it has caught up with the stored text.
@@ -49,6 +54,7 @@ private:
     gulong insertHandler_ = 0;
     Gtk::Entry entry_;
     std::string text_;
+    bool modified_ = false;
     sigc::connection changed_;
     // While the box still shows an older text: the frame callback that
     // brings it up to date.

@@ -43,9 +43,8 @@ TEST_F(AddressBoxTest, EnterInTheAddressBoxDoesNothing)
     EXPECT_TRUE(Pane().calls.empty());
 }
 
-TEST_F(AddressBoxTest, FinishedDownloadPutsTheLocationIntoTheBoxOverWhatIsTyped)
+TEST_F(AddressBoxTest, FinishedDownloadPutsTheLocationIntoTheBox)
 {
-    Form1->Edit1.Type("half-typ");
     Pane().location = u"http://example.com/landed";
     Pane().FireDownloadComplete();
     EXPECT_EQ(Form1->Edit1.Text(), "http://example.com/landed");
@@ -54,6 +53,37 @@ TEST_F(AddressBoxTest, FinishedDownloadPutsTheLocationIntoTheBoxOverWhatIsTyped)
     Pane().location = u"";
     Pane().FireDownloadComplete();
     EXPECT_EQ(Form1->Edit1.Text(), "");
+}
+
+TEST_F(AddressBoxTest, WhatIsTypedStaysUntilTheUserMovesOn)
+{
+    // Each of the user's moves makes the box follow the page again; a
+    // finished download before it leaves the typing alone.
+    struct Case {
+        const char* move;
+        forms::TButton* button;
+    };
+    for (const Case& c : {Case{"Go", &Form1->Button5}, Case{"戻る", &Form1->Button1},
+                          Case{"進む", &Form1->Button2}, Case{"更新", &Form1->Button3}}) {
+        SCOPED_TRACE(c.move);
+        Form1->Edit1.Type("half-typ");
+        Pane().location = u"http://example.com/finished";
+        Pane().FireDownloadComplete();
+        EXPECT_EQ(Form1->Edit1.Text(), "half-typ");
+        EXPECT_EQ(Form1->Edit1.ShownText(), "half-typ");
+
+        Pane().calls.clear();
+        c.button->Click();
+        EXPECT_EQ(Pane().calls.size(), 1u);  // one call of the pane, as ever
+        Pane().location = u"http://example.com/moved-on";
+        Pane().FireDownloadComplete();
+        EXPECT_EQ(Form1->Edit1.Text(), "http://example.com/moved-on");
+    }
+    // A new channel is a move too.
+    Form1->Edit1.Type("half-typ");
+    Form1->Button7.Click();  // "2"
+    Pane().FireDownloadComplete();
+    EXPECT_EQ(Form1->Edit1.Text(), "http://example.com/moved-on");
 }
 
 TEST_F(AddressBoxTest, LocationOutsideTheCodePageArrivesWithDefaultCharacters)
@@ -69,7 +99,8 @@ TEST_F(AddressBoxTest, LocationOutsideTheCodePageArrivesWithDefaultCharacters)
 
 TEST_F(AddressBoxTest, FailedLocationReadShowsTheErrorAndKeepsTheBox)
 {
-    Form1->Edit1.Type("kept");
+    Pane().location = u"kept";
+    Pane().FireDownloadComplete();
     Pane().locationError = "ロケーションを取得できません";
     Pane().FireDownloadComplete();
     ASSERT_EQ(presenter.boxes.size(), 1u);

@@ -255,3 +255,18 @@ TEST_F(RegistTest, ASignalInTheTurnThatAcceptsTheNumberLosesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// The register stores the page on show, so it writes the box even over text
+// the user has typed and not sent.
+TEST_F(RegistTest, RegisteringOverTypedTextStoresThePageOnShow)
+{
+    Form1->Edit1.Type("half-typ");
+    Register([this] { Enter("0"); });
+    EXPECT_EQ(Form1->ListBox1.Items.Get(0), "http://shown.example/page");
+    EXPECT_EQ(Form1->Edit1.Text(), "http://shown.example/page");
+    EXPECT_EQ(Pane().calls, std::vector<std::string>{"LocationURL"});
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+
+namespace browser {
+
+// A history step between entries of one document (a page's pushState or
+// anchor, then back or forward) changes the address while the engine counts
+// itself busy, and then ends with no load of its own. Once the engine is
+// idle again, such a step is reported as a finished navigation.
+class SameDocumentSteps {
+public:
+    SameDocumentSteps(WebKitWebView* view, std::function<void()> finished);
+    ~SameDocumentSteps();
+    SameDocumentSteps(const SameDocumentSteps&) = delete;
+    SameDocumentSteps& operator=(const SameDocumentSteps&) = delete;
+
+private:
+    void LoadChanged(WebKitLoadEvent event);
+    void UriChanged(GParamSpec* property);
+    void LoadingChanged(GParamSpec* property);
+
+    WebKitWebView* view_;
+    std::function<void()> finished_;
+    bool loading_ = false;  // a load of a document of its own
+    bool stepped_ = false;  // the address moved while the engine was busy
+};
+
+}  // namespace browser

@@ -1,0 +1,77 @@
+// Media on a page plays on arrival, with sound, in the formats the web uses.
+// Each file is made here with GStreamer's own test sources and Debian's
+// encoders, so nothing comes from elsewhere.
+
+#include "support/MediaFile.h"
+#include "support/PaneTest.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kPicture =
+    "videotestsrc num-buffers=90 ! video/x-raw,format=I420,width=160,height=120,framerate=30/1";
+constexpr const char* kSound = "audiotestsrc num-buffers=130 ! audioconvert";
+
+struct Format {
+    const char* name;
+    const char* file;
+    const char* type;
+    const char* element;   // "video" or "audio"
+    std::string pipeline;  // to `location`
+};
+
+void PrintTo(const Format& format, std::ostream* out) { *out << format.name; }
+
+class MediaTest : public PaneTest, public ::testing::WithParamInterface<Format> {
+protected:
+    TempDir dir;  // the media files are made here
+};
+
+TEST_P(MediaTest, PlaysWithSoundWithoutAClick)
+{
+    const Format& format = GetParam();
+    ASSERT_TRUE(MakeMedia(format.pipeline, format.file)) << format.pipeline;
+    server.Resource(std::string("/") + format.file, format.type, ReadBytes(format.file));
+    server.Page("/page", std::string("<") + format.element + " autoplay src='/" + format.file + "'></" +
+                             format.element + "><script>media = document.querySelector('" + format.element +
+                             "')</script>");
+    Open(server.Url("/page"));
+    ASSERT_TRUE(WaitForCompletion());
+
+    // Nobody clicks: the player moves on its own, unmuted, with its sound
+    // decoded (played silently where no sound server runs).
+    const bool advancing = PumpUntil([&] { return Evaluate("media.currentTime > 0.5") == "true"; }, 20s);
+    EXPECT_TRUE(advancing) << "error " << Evaluate("media.error && media.error.code") << ", paused "
+                           << Evaluate("media.paused");
+    EXPECT_EQ(Evaluate("media.muted"), "false");
+    EXPECT_EQ(Evaluate("media.audioTracks.length"), "1");
+}
+
+std::string Muxed(const std::string& video, const std::string& audio, const std::string& muxer,
+                  const std::string& file)
+{
+    return std::string(kPicture) + " ! " + video + " ! " + muxer + " name=mux ! filesink location=" + file +
+           " " + kSound + " ! " + audio + " ! mux.";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, MediaTest,
+    ::testing::Values(Format{"WebmVp8Vorbis", "vp8.webm", "video/webm", "video",
+                             Muxed("vp8enc deadline=1", "vorbisenc", "webmmux", "vp8.webm")},
+                      Format{"WebmVp9Opus", "vp9.webm", "video/webm", "video",
+                             Muxed("vp9enc deadline=1 cpu-used=8", "opusenc", "webmmux", "vp9.webm")},
+                      Format{"Mp4H264Aac", "h264.mp4", "video/mp4", "video",
+                             Muxed("openh264enc ! h264parse", "avenc_aac ! aacparse", "mp4mux faststart=true",
+                                   "h264.mp4")},
+                      Format{"WebmAv1Opus", "av1.webm", "video/webm", "video",
+                             Muxed("av1enc cpu-used=8 usage-profile=realtime ! av1parse", "opusenc",
+                                   "webmmux", "av1.webm")},
+                      Format{"Mp3", "sound.mp3", "audio/mpeg", "audio",
+                             std::string(kSound) + " ! lamemp3enc ! filesink location=sound.mp3"},
+                      Format{"OggVorbis", "sound.ogg", "audio/ogg", "audio",
+                             std::string(kSound) + " ! vorbisenc ! oggmux ! filesink location=sound.ogg"}),
+    [](const ::testing::TestParamInfo<Format>& info) { return std::string(info.param.name); });
+
+}  // namespace
