@@ -130,7 +130,8 @@ void TForm1::FormResize(TObject*)
     const std::int64_t width = Form1->ClientWidth();
     const std::int64_t height = Form1->ClientHeight();
     if (fullScreen_.Active()) {
-        CppWebBrowser1->SetBounds(0, 0, core::Saturated(width), core::Saturated(height));  // the page's element, alone
+        CppWebBrowser1->SetBounds(0, 0, core::Saturated(width),
+                                  core::Saturated(height));  // the page's element, alone
         return;
     }
     CppWebBrowser1->SetBounds(88, 96, core::Saturated(width - 88), core::Saturated(height - 128));

@@ -219,7 +219,8 @@ bool TForm::OnWindowState(GdkEventWindowState* event)
         // for the size it asked for last, whatever the window manager has
         // made of it since.
         if (auto gdk = window_.get_window())
-            gdk->move_resize(ToolkitPosition(left_), ToolkitPosition(top_), requested_->first, requested_->second);
+            gdk->move_resize(ToolkitPosition(left_), ToolkitPosition(top_), requested_->first,
+                             requested_->second);
         SizeChanged();
     }
     return false;
