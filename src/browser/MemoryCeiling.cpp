@@ -30,9 +30,11 @@ WebKitMemoryPressureSettings* NewMemoryPressureSettings()
     WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
     webkit_memory_pressure_settings_set_memory_limit(settings,
                                                      static_cast<guint>(WebProcessMemoryLimitMiB()));
-    webkit_memory_pressure_settings_set_conservative_threshold(settings, 0.5);
-    webkit_memory_pressure_settings_set_strict_threshold(settings, 0.75);
+    // Each threshold must stay above the one below it at every step, and the
+    // defaults are lower: set from the top down.
     webkit_memory_pressure_settings_set_kill_threshold(settings, 1.0);
+    webkit_memory_pressure_settings_set_strict_threshold(settings, 0.75);
+    webkit_memory_pressure_settings_set_conservative_threshold(settings, 0.5);
     // Checked each second: a page that allocates fast gets little past it.
     webkit_memory_pressure_settings_set_poll_interval(settings, 1.0);
     return settings;

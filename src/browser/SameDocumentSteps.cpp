@@ -26,8 +26,19 @@ void SameDocumentSteps::LoadChanged(WebKitLoadEvent event)
     }
 }
 
+void SameDocumentSteps::Requesting(const std::function<void()>& request)
+{
+    requesting_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{requesting_};
+    request();
+}
+
 void SameDocumentSteps::UriChanged(GParamSpec*)
 {
+    if (requesting_) return;
     const gchar* uri = webkit_web_view_get_uri(view_);
     if (uri && *uri && !loading_ && webkit_web_view_is_loading(view_)) stepped_ = true;
 }

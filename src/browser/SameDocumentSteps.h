@@ -17,6 +17,11 @@ public:
     SameDocumentSteps(const SameDocumentSteps&) = delete;
     SameDocumentSteps& operator=(const SameDocumentSteps&) = delete;
 
+    // Carries out the viewer's request for an address. The engine names the
+    // address at once, inside the request: that is no step of the page's,
+    // even when the request then loads nothing (refused, or an error page).
+    void Requesting(const std::function<void()>& request);
+
 private:
     void LoadChanged(WebKitLoadEvent event);
     void UriChanged(GParamSpec* property);
@@ -26,6 +31,7 @@ private:
     std::function<void()> finished_;
     bool loading_ = false;  // a load of a document of its own
     bool stepped_ = false;  // the address moved while the engine was busy
+    bool requesting_ = false;
 };
 
 }  // namespace browser

@@ -165,7 +165,11 @@ void WebKitPane::Request(const UserNavigation& navigation)
 {
     Engine& engine = Live();
     engine.downloads.ViewerNavigates();
-    engine.guard.Request(navigation);
+    // A step back or forward may move within the page: that one is reported.
+    if (navigation.kind == UserNavigation::Kind::Load)
+        engine.steps.Requesting([&] { engine.guard.Request(navigation); });
+    else
+        engine.guard.Request(navigation);
 }
 
 void WebKitPane::Mapped()
