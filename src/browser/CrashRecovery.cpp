@@ -37,6 +37,12 @@ void CrashRecovery::Terminated(WebKitWebProcessTerminationReason reason)
     webkit_web_view_reload(view_);
 }
 
+void CrashRecovery::ViewerNavigates()
+{
+    reloading_ = false;
+    cameBack_.reset();
+}
+
 void CrashRecovery::LoadChanged(WebKitLoadEvent event)
 {
     if (event != WEBKIT_LOAD_FINISHED || !reloading_) return;

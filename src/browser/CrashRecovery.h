@@ -30,6 +30,10 @@ public:
     // after it came back, shows the error page.
     static constexpr std::chrono::seconds kAgainWithin{10};
 
+    // The viewer has asked for a page: whatever comes next is not the page
+    // this brought back, so its time to die again is over.
+    void ViewerNavigates();
+
 private:
     void Terminated(WebKitWebProcessTerminationReason reason);
     void LoadChanged(WebKitLoadEvent event);

@@ -165,6 +165,7 @@ void WebKitPane::Request(const UserNavigation& navigation)
 {
     Engine& engine = Live();
     engine.downloads.ViewerNavigates();
+    engine.recovery.ViewerNavigates();
     // A step back or forward may move within the page: that one is reported.
     if (navigation.kind == UserNavigation::Kind::Load)
         engine.steps.Requesting([&] { engine.guard.Request(navigation); });

@@ -77,4 +77,30 @@ TEST_F(CrashRecoveryTest, KilledTwiceQuicklyShowsTheErrorPageAndTheNextNavigatio
     EXPECT_EQ(Evaluate("document.title"), "other");
 }
 
+TEST_F(CrashRecoveryTest, TheTimeToDieAgainCountsOnlyFromThePageBroughtBack)
+{
+    // A page whose load never ends: its picture keeps coming.
+    server.Trickle("/forever", "image/png", std::string(512, 'x'));
+    server.Page("/held",
+                "<title>held</title><img src='/forever'><script>fetch('/alive?' + Date.now());</script>");
+    Open(server.Url("/held"));
+    ASSERT_TRUE(Alive(1));
+    ASSERT_GE(KillWebProcesses(), 1);
+    ASSERT_TRUE(Alive(2));  // brought back, and still loading
+
+    // The viewer moves on before it is done; that page dies at once.
+    server.Page("/next", "<title>next</title><script>fetch('/shown?' + Date.now());</script>");
+    Open(server.Url("/next"));
+    ASSERT_TRUE(WaitForCompletion());
+    ASSERT_TRUE(PumpUntil([&] { return server.Requests("/shown") >= 1; }, 20s, "the page shown"));
+    const int before = completions;
+    ASSERT_GE(KillWebProcesses(), 1);
+
+    // Its first death: brought back, not the error page.
+    ASSERT_TRUE(PumpUntil([&] { return server.Requests("/shown") >= 2; }, 20s, "the page shown again"));
+    ASSERT_TRUE(PumpUntil([&] { return completions > before; }, 20s, "the page brought back"));
+    EXPECT_EQ(Location(), server.Url("/next"));
+    EXPECT_EQ(Evaluate("document.title"), "next");
+}
+
 }  // namespace
