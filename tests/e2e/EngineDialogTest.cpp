@@ -30,20 +30,6 @@ const char* const kFilePage =
 
 class EngineDialogTest : public EngineWindowTest {
 protected:
-    // Channel 01 is a plain page; the page under test is opened with "Go".
-    void ShowPage(const std::string& html)
-    {
-        server.Page("/page", html);
-        server.Page("/next", "<title>next</title>");
-        WriteBytes("urls.txt", "2\r\n" + server.Url("/page") + "\r\n" + server.Url("/next") + "\r\n");
-        Start();
-        Form1->Show();
-        ASSERT_TRUE(Loaded(DefaultURL));
-        Form1->Edit1.SetText(server.Url("/page"));
-        Form1->Button5.Click();  // Go
-        ASSERT_TRUE(Loaded(server.Url("/page")));
-    }
-
     // Presses the keypad's "1" as a person does; how long until the server
     // is asked for channel 01's page (at most 20 s).
     Clock::duration PressChannelOne()

@@ -12,19 +12,6 @@ using namespace std::chrono_literals;
 
 class FocusTest : public EngineWindowTest {
 protected:
-    void ShowPage(const std::string& html)
-    {
-        server.Page("/page", html);
-        Start();
-        Form1->Show();
-        ASSERT_TRUE(Loaded(DefaultURL));
-        Form1->Edit1.SetText(server.Url("/page"));
-        Form1->Button5.Click();  // Go
-        ASSERT_TRUE(Loaded(server.Url("/page")));
-    }
-
-    browser::WebKitPane& Pane() { return static_cast<browser::WebKitPane&>(*Form1->CppWebBrowser1); }
-
     static bool TooltipShown()
     {
         bool shown = false;

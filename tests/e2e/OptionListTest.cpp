@@ -26,22 +26,6 @@ void ScreenKey(const char* keysym);
 
 class OptionListTest : public EngineWindowTest {
 protected:
-    // Channel 01 is a plain page; the page under test is opened with "Go".
-    void ShowPage(const std::string& html)
-    {
-        server.Page("/page", html);
-        server.Page("/next", "<title>next</title>");
-        WriteBytes("urls.txt", "2\r\n" + server.Url("/page") + "\r\n" + server.Url("/next") + "\r\n");
-        Start();
-        Form1->Show();
-        ASSERT_TRUE(Loaded(DefaultURL));
-        Form1->Edit1.SetText(server.Url("/page"));
-        Form1->Button5.Click();  // Go
-        ASSERT_TRUE(Loaded(server.Url("/page")));
-    }
-
-    browser::WebKitPane& Pane() { return static_cast<browser::WebKitPane&>(*Form1->CppWebBrowser1); }
-
     // Clicks the page until its list is open and on screen; how long that
     // took from the engine's asking for it (the engine's own work on the
     // page's options comes before).

@@ -13,7 +13,8 @@ protected:
 
     EngineWindowTest() { CreateBrowserPane = browser::WebKitPaneFactory(); }
 
-    WebKitWebView* View() const { return static_cast<browser::WebKitPane&>(*Form1->CppWebBrowser1).View(); }
+    browser::WebKitPane& Pane() const { return static_cast<browser::WebKitPane&>(*Form1->CppWebBrowser1); }
+    WebKitWebView* View() const { return Pane().View(); }
 
     // The engine's address; none ("") before the first load has started.
     std::string ViewUri() const
@@ -30,5 +31,20 @@ protected:
     {
         return PumpUntil([&] { return !webkit_web_view_is_loading(View()) && ViewUri() == url; },
                          std::chrono::seconds(20), "the pane to finish loading " + url);
+    }
+
+    // Starts the windows and opens `html` (served as /page) with "Go", as a
+    // person would; channel 01 is a plain page, /next.
+    void ShowPage(const std::string& html)
+    {
+        server.Page("/page", html);
+        server.Page("/next", "<title>next</title>");
+        WriteBytes("urls.txt", "2\r\n" + server.Url("/page") + "\r\n" + server.Url("/next") + "\r\n");
+        Start();
+        Form1->Show();
+        ASSERT_TRUE(Loaded(DefaultURL));
+        Form1->Edit1.SetText(server.Url("/page"));
+        Form1->Button5.Click();  // Go
+        ASSERT_TRUE(Loaded(server.Url("/page")));
     }
 };
