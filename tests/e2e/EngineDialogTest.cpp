@@ -3,6 +3,7 @@
 
 #include "support/EngineWindowTest.h"
 #include "support/ScreenInput.h"
+#include "support/SpeedBound.h"
 
 #include <cstring>
 
@@ -115,7 +116,7 @@ TEST(EngineDialogProgramTest, ASignalWithAFileChooserOpenEndsAtOnceAndSaves)
         waitpid(pid, nullptr, 0);
     }
     ASSERT_TRUE(ended);
-    EXPECT_LT(Clock::now() - sent, 1s);
+    EXPECT_LT(Clock::now() - sent, SpeedBound(1s));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadBytes("stderr.txt");
     EXPECT_EQ(ReadBytes("urls.txt").substr(0, 18 + page.size() + 2),
               "100\r\nabout:blank\r\n" + page + "\r\n");

@@ -2,6 +2,7 @@
 // traps the channels, "Go", back or reload.
 
 #include "support/EngineWindowTest.h"
+#include "support/SpeedBound.h"
 
 #include <cstring>
 
@@ -188,7 +189,7 @@ TEST_F(HungPageEscapeTest, ASpinningPageIsLeftWithinASecond)
         // The spinning process is left behind without waiting for the
         // engine's own verdict on it; the page then comes from a fresh one.
         ASSERT_TRUE(PumpUntil([&] { return ended > before; }, 20s));
-        EXPECT_LT(std::chrono::steady_clock::now() - pressed, 1s);
+        EXPECT_LT(std::chrono::steady_clock::now() - pressed, SpeedBound(1s));
         ASSERT_TRUE(PumpUntil([&] { return server.Requests("/fine") > fine; }, 20s));
         ASSERT_TRUE(Loaded(server.Url("/fine")));
         ASSERT_TRUE(Title("fine"));

@@ -4,6 +4,7 @@
 
 #include "support/EngineWindowTest.h"
 #include "support/ScreenInput.h"
+#include "support/SpeedBound.h"
 
 #include <gdkmm/frameclock.h>
 
@@ -98,7 +99,7 @@ TEST_F(OptionListTest, AnOptionLongerThanTheScreenIsCutToFit)
     EXPECT_LE(list->get_allocated_width(), windowWidth);
     EXPECT_EQ(Form1->Window().get_allocated_width(), windowWidth);  // the page sized no window
 
-    EXPECT_LT(PressChannelOne(), 2s);
+    EXPECT_LT(PressChannelOne(), SpeedBound(2s));
     ASSERT_TRUE(Loaded(server.Url("/next")));
     EXPECT_FALSE(Pane().OptionMenuShown());
 }
@@ -111,9 +112,9 @@ TEST_F(OptionListTest, AHundredThousandOptionsOpenAtOnceAndTheKeypadAnswers)
     ShowPage(CoveringSelect(options));
     const std::optional<Clock::duration> opened = OpenList();
     ASSERT_TRUE(opened);
-    EXPECT_LT(*opened, 1s);
+    EXPECT_LT(*opened, SpeedBound(1s));
     EXPECT_LT(Pane().OptionList()->get_allocated_height(), Form1->Window().get_allocated_height());
-    EXPECT_LT(PressChannelOne(), 2s);
+    EXPECT_LT(PressChannelOne(), SpeedBound(2s));
     ASSERT_TRUE(Loaded(server.Url("/next")));
 }
 

@@ -4,6 +4,7 @@
 #include "support/LocalServer.h"
 #include "support/ManagedDisplay.h"
 #include "support/SessionBus.h"
+#include "support/SpeedBound.h"
 #include "support/TempDir.h"
 #include "support/UiTest.h"
 #include "support/XWindows.h"
@@ -268,7 +269,7 @@ TEST_F(RemoteTest, WithNoProgramItSaysSoAtOnceWithoutADisplay)
         for (const char* word : {"up", "down", "42"}) {
             const Result sent = RunProgram({dir.path(), "", c.environment}, {"--remote", word});
             EXPECT_EQ(sent.status, 1) << c.what << " " << word << ": " << sent.err;
-            EXPECT_LT(sent.took, floor.took + 1s) << c.what << " " << word;
+            EXPECT_LT(sent.took, floor.took + SpeedBound(1s)) << c.what << " " << word;
             EXPECT_EQ(sent.err.rfind("Korvane: ", 0), 0u) << sent.err;
             EXPECT_EQ(sent.out, "");
         }
