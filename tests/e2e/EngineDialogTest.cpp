@@ -29,19 +29,7 @@ const char* const kFilePage =
     "<title>file</title><style>body{margin:0}input{position:fixed;left:0;top:0;width:100vw;height:100vh}"
     "</style><input type=file>";
 
-class EngineDialogTest : public EngineWindowTest {
-protected:
-    // Presses the keypad's "1" as a person does; how long until the server
-    // is asked for channel 01's page (at most 20 s).
-    Clock::duration PressChannelOne()
-    {
-        const int before = server.Requests("/next");
-        const Clock::time_point pressed = Clock::now();
-        ScreenClick(Form1->Button6.Widget().gobj(), 10, 8);
-        PumpUntil([&] { return server.Requests("/next") > before; }, 20s);
-        return Clock::now() - pressed;
-    }
-};
+class EngineDialogTest : public EngineWindowTest {};
 
 TEST_F(EngineDialogTest, AFileChooserLeavesTheKeypadWorkingAndGoesWithItsPage)
 {

@@ -55,17 +55,6 @@ protected:
         return Clock::now() - asked;
     }
 
-    // Presses the keypad's "1" as a person does; how long until the server
-    // is asked for channel 01's page (at most 20 s).
-    Clock::duration PressChannelOne()
-    {
-        const int before = server.Requests("/next");
-        const Clock::time_point pressed = Clock::now();
-        ScreenClick(Form1->Button6.Widget().gobj(), 10, 8);
-        PumpUntil([&] { return server.Requests("/next") > before; }, 20s);
-        return Clock::now() - pressed;
-    }
-
     bool Title(const std::string& title)
     {
         return PumpUntil(

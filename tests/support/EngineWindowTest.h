@@ -2,6 +2,7 @@
 
 #include "support/LocalServer.h"
 #include "support/PageScript.h"
+#include "support/ScreenInput.h"
 #include "support/UiTest.h"
 
 #include "browser/WebKitPane.h"
@@ -46,5 +47,17 @@ protected:
         Form1->Edit1.SetText(server.Url("/page"));
         Form1->Button5.Click();  // Go
         ASSERT_TRUE(Loaded(server.Url("/page")));
+    }
+
+    // Presses the keypad's "1" as a person does; how long until the server
+    // is asked for channel 01's page, /next (at most 20 s).
+    std::chrono::steady_clock::duration PressChannelOne()
+    {
+        const int before = server.Requests("/next");
+        const auto pressed = std::chrono::steady_clock::now();
+        ScreenClick(Form1->Button6.Widget().gobj(), 10, 8);
+        PumpUntil([&] { return server.Requests("/next") > before; }, std::chrono::seconds(20),
+                  "/next asked for");
+        return std::chrono::steady_clock::now() - pressed;
     }
 };
