@@ -354,12 +354,13 @@ TEST_F(FullDiskTest, ARegistrationThatCannotBeSavedIsReportedAtOnceAndTheFileSta
     const XWindows::Window dialog = OpenRegisterDialog();
     ASSERT_NE(dialog, 0u);
     Enter(dialog, "5");
-    // The dialog goes and the error box comes, over the main window.
+    // The dialog goes and the error box comes, over the main window. Until
+    // the dialog has gone, the window beside the main one may still be it.
     XWindows::Window box = 0;
     EXPECT_TRUE(XWindows::WaitFor(
         [&] {
             const auto shown = x->ShownWindowsOf(pid);
-            box = shown.size() == 2 && shown.back() != main ? shown.back() : 0;
+            box = shown.size() == 2 && shown.back() != main && shown.back() != dialog ? shown.back() : 0;
             return box != 0;
         },
         30s));
