@@ -25,7 +25,6 @@ EngineDialogs::~EngineDialogs()
 gboolean EngineDialogs::Print(WebKitPrintOperation*)
 {
     // Handled: the engine shows no dialog and prints nothing.
-    ++printsRefused_;
     return TRUE;
 }
 

@@ -23,10 +23,6 @@ public:
     EngineDialogs(const EngineDialogs&) = delete;
     EngineDialogs& operator=(const EngineDialogs&) = delete;
 
-    // Whether a chooser is open, and how many print requests were refused.
-    bool ChooserOpen() const { return chooser_ != nullptr; }
-    int PrintsRefused() const { return printsRefused_; }
-
 private:
     gboolean Print(WebKitPrintOperation* operation);
     gboolean RunFileChooser(WebKitFileChooserRequest* request);
@@ -45,7 +41,6 @@ private:
     GtkWidget* chooser_ = nullptr;                       // the dialog on show, ours
     WebKitFileChooserRequest* fileRequest_ = nullptr;    // one reference, while asked
     WebKitColorChooserRequest* colorRequest_ = nullptr;  // one reference, while asked
-    int printsRefused_ = 0;
 };
 
 }  // namespace browser

@@ -25,21 +25,38 @@ int ShownOfType(const char* type)
     return shown;
 }
 
-const char* const kFilePage =
-    "<title>file</title><style>body{margin:0}input{position:fixed;left:0;top:0;width:100vw;height:100vh}"
-    "</style><input type=file>";
+// A page whose whole surface is one input of type `type`, so that any click
+// opens its chooser.
+std::string CoveringInput(const std::string& type)
+{
+    return "<title>" + type +
+           "</title><style>body{margin:0}input{position:fixed;left:0;top:0;width:100vw;height:100vh}"
+           "</style><input type=" +
+           type + ">";
+}
 
 class EngineDialogTest : public EngineWindowTest {};
 
-TEST_F(EngineDialogTest, AFileChooserLeavesTheKeypadWorkingAndGoesWithItsPage)
+// An input that opens a chooser, and the chooser's type.
+struct Chooser {
+    const char* input;
+    const char* dialog;
+};
+
+void PrintTo(const Chooser& chooser, std::ostream* out) { *out << chooser.input; }
+
+class ChooserTest : public EngineDialogTest, public ::testing::WithParamInterface<Chooser> {};
+
+TEST_P(ChooserTest, LeavesTheKeypadWorkingAndGoesWithItsPage)
 {
-    ShowPage(kFilePage);
+    ShowPage(CoveringInput(GetParam().input));
+    const char* const dialog = GetParam().dialog;
     GtkWidget* view = GTK_WIDGET(View());
     ASSERT_TRUE(PumpUntil(
         [&] {
-            if (ShownOfType("GtkFileChooserDialog") == 0) ScreenClick(view, 300, 200);
-            PumpUntil([&] { return ShownOfType("GtkFileChooserDialog") > 0; }, 3s);
-            return ShownOfType("GtkFileChooserDialog") > 0;
+            if (ShownOfType(dialog) == 0) ScreenClick(view, 300, 200);
+            PumpUntil([&] { return ShownOfType(dialog) > 0; }, 3s);
+            return ShownOfType(dialog) > 0;
         },
         30s));
     // Without a window manager the chooser may lie over the keypad: the
@@ -47,7 +64,34 @@ TEST_F(EngineDialogTest, AFileChooserLeavesTheKeypadWorkingAndGoesWithItsPage)
     Form1->Button6.Click();  // "1": channel 01
     ASSERT_TRUE(Loaded(server.Url("/next")));
     EXPECT_EQ(Form1->Edit2.Text(), "01");
-    EXPECT_TRUE(PumpUntil([&] { return ShownOfType("GtkFileChooserDialog") == 0; }, 10s));
+    EXPECT_TRUE(PumpUntil([&] { return ShownOfType(dialog) == 0; }, 10s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, ChooserTest,
+                         ::testing::Values(Chooser{"file", "GtkFileChooserDialog"},
+                                           Chooser{"color", "GtkColorChooserDialog"}),
+                         [](const auto& info) { return std::string(info.param.input); });
+
+// Counts the engine's print requests, whoever handles them.
+gboolean CountPrint(GSignalInvocationHint*, guint, const GValue*, gpointer prints)
+{
+    ++*static_cast<int*>(prints);
+    return TRUE;
+}
+
+TEST_F(EngineDialogTest, APrintLoopNeverHoldsTheKeypad)
+{
+    ShowPage("<title>print</title><script>setInterval(() => print(), 50)</script>");
+    int prints = 0;
+    const guint print = g_signal_lookup("print", WEBKIT_TYPE_WEB_VIEW);
+    const gulong hook = g_signal_add_emission_hook(print, 0, CountPrint, &prints, nullptr);
+    // The page's requests reach the engine, and none shows a dialog.
+    EXPECT_TRUE(PumpUntil([&] { return prints >= 3; }, 20s));
+    EXPECT_EQ(ShownOfType("GtkPrintUnixDialog"), 0);
+    EXPECT_LT(PressChannelOne(), SpeedBound(2s));
+    EXPECT_TRUE(Loaded(server.Url("/next")));
+    EXPECT_EQ(ShownOfType("GtkPrintUnixDialog"), 0);
+    g_signal_remove_emission_hook(print, hook);
 }
 
 }  // namespace
@@ -67,7 +111,7 @@ TEST(EngineDialogProgramTest, ASignalWithAFileChooserOpenEndsAtOnceAndSaves)
 {
     TempDir dir;
     LocalServer server;  // served by this process's loop, turned by PumpUntil
-    server.Page("/file", kFilePage);
+    server.Page("/file", CoveringInput("file"));
     const std::string page = server.Url("/file");
     WriteBytes("urls.txt", "2\r\nabout:blank\r\n" + page + "\r\n");
     const pid_t pid = fork();
