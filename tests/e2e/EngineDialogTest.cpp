@@ -72,6 +72,34 @@ INSTANTIATE_TEST_SUITE_P(Inputs, ChooserTest,
                                            Chooser{"color", "GtkColorChooserDialog"}),
                          [](const auto& info) { return std::string(info.param.input); });
 
+// Whether the engine's sign-in box is on show inside the view.
+bool SignInOnShow(WebKitWebView* view)
+{
+    bool shown = false;
+    gtk_container_forall(
+        GTK_CONTAINER(view),
+        [](GtkWidget* child, gpointer found) {
+            if (std::strcmp(G_OBJECT_TYPE_NAME(child), "WebKitAuthenticationDialog") == 0 &&
+                gtk_widget_get_visible(child))
+                *static_cast<bool*>(found) = true;
+        },
+        &shown);
+    return shown;
+}
+
+TEST_F(EngineDialogTest, ASignInBoxLeavesTheKeypadWorkingAndGoesWithItsPage)
+{
+    ShowPage("<title>page</title>");
+    server.SignInRequired("/secret");
+    Form1->Edit1.SetText(server.Url("/secret"));
+    Form1->Button5.Click();  // Go
+    ASSERT_TRUE(PumpUntil([&] { return SignInOnShow(View()); }, 20s));
+    EXPECT_EQ(ShownOfType("GtkDialog"), 0);
+    EXPECT_LT(PressChannelOne(), SpeedBound(2s));
+    ASSERT_TRUE(Loaded(server.Url("/next")));
+    EXPECT_FALSE(SignInOnShow(View()));
+}
+
 // Counts the engine's print requests, whoever handles them.
 gboolean CountPrint(GSignalInvocationHint*, guint, const GValue*, gpointer prints)
 {

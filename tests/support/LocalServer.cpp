@@ -62,6 +62,8 @@ void LocalServer::Resource(const std::string& path, const std::string& type, con
     pages_[path] = {type, body, headers};
 }
 
+void LocalServer::SignInRequired(const std::string& path) { signIns_[path] = true; }
+
 void LocalServer::Redirect(const std::string& path, const std::string& target) { redirects_[path] = target; }
 
 std::string LocalServer::Url(const std::string& path) const
@@ -174,6 +176,13 @@ void LocalServer::Handle(SoupServer*, SoupServerMessage* message, const char* pa
         &received);
     if (const auto redirect = server->redirects_.find(path); redirect != server->redirects_.end()) {
         soup_server_message_set_redirect(message, 302, server->Url(redirect->second).c_str());
+        return;
+    }
+    if (server->signIns_.contains(path)) {
+        soup_server_message_set_status(message, 401, nullptr);
+        soup_message_headers_replace(soup_server_message_get_response_headers(message), "WWW-Authenticate",
+                                     "Basic realm=\"korvane tests\"");
+        soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, "<p>no</p>", 9);
         return;
     }
     const auto page = server->pages_.find(path);

@@ -33,6 +33,8 @@ public:
                  const std::map<std::string, std::string>& headers = {});
     // How many trickling answers to `path` have ended (the client went).
     int TricklesEnded(const std::string& path) const;
+    // `path` answers 401, asking for a user name and password (Basic).
+    void SignInRequired(const std::string& path);
     // `path` answers 302 to `target`.
     void Redirect(const std::string& path, const std::string& target);
     std::string Url(const std::string& path) const;
@@ -55,6 +57,7 @@ private:
     };
     std::map<std::string, Response> pages_;
     std::map<std::string, std::string> redirects_;
+    std::map<std::string, bool> signIns_;
     std::map<std::string, int> requests_;
     std::map<std::string, int> tricklesEnded_;
     std::map<std::string, std::map<std::string, std::string>> lastHeaders_;
