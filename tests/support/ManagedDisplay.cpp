@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,6 +86,9 @@ std::string ManagedDisplay::StartServer(int number)
     const std::string fd = std::to_string(fds[1]);
     server_ = fork();
     if (server_ == 0) {
+        // Goes with the test, even one that crashed, so that nothing keeps
+        // the test's output open after it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         fcntl(fds[1], F_SETFD, 0);
         execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24",
                "-nolisten", "tcp", static_cast<char*>(nullptr));
@@ -125,6 +129,7 @@ ManagedDisplay::ManagedDisplay()
         const std::string printAddress = "--print-address=" + std::to_string(fds[1]);
         bus_ = fork();
         if (bus_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             fcntl(fds[1], F_SETFD, 0);
             execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", "--nosyslog",
                    printAddress.c_str(), static_cast<char*>(nullptr));
@@ -148,6 +153,7 @@ ManagedDisplay::ManagedDisplay()
 
     manager_ = fork();
     if (manager_ == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }

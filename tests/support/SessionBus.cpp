@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,7 +23,8 @@ SessionBus::SessionBus()
     const std::string printAddress = "--print-address=" + std::to_string(fds[1]);
     daemon_ = fork();
     if (daemon_ == 0) {
-        fcntl(fds[1], F_SETFD, 0);  // the one descriptor the daemon is to keep
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // goes with the test, even one that crashed
+        fcntl(fds[1], F_SETFD, 0);         // the one descriptor the daemon is to keep
         execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", "--nosyslog",
                printAddress.c_str(), static_cast<char*>(nullptr));
         _exit(127);
