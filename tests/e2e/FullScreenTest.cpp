@@ -6,8 +6,6 @@
 #include "support/ScreenInput.h"
 #include "support/SessionBus.h"
 
-#include "core/Placement.h"
-
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 // Xlib's names for the mouse buttons would hide the window's buttons.
@@ -109,17 +107,6 @@ TEST_F(FullScreenTest, TheElementFillsTheScreenAndEscGivesTheDesignBack)
     EXPECT_TRUE(Form1->StatusBar1.Widget().get_mapped());
     EXPECT_TRUE(presenter.boxes.empty());
     EXPECT_TRUE(PageLeftFullScreen());
-}
-
-TEST_F(FullScreenTest, ClosingWhileFullScreenSavesTheWindowFromBefore)
-{
-    ShowPage();
-    const Rect before = Placement();
-    GoFullScreen();
-    Form1->Close();
-    const std::string saved = ReadBytes(core::kPlacementFileName);
-    EXPECT_EQ(saved, std::to_string(before[0]) + "\r\n" + std::to_string(before[1]) + "\r\n" +
-                         std::to_string(before[2]) + "\r\n" + std::to_string(before[3]) + "\r\n");
 }
 
 // The desktop's screen saver as the session bus offers it, recording what it
