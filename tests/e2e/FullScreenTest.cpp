@@ -6,12 +6,6 @@
 #include "support/ScreenInput.h"
 #include "support/SessionBus.h"
 
-#include <X11/extensions/XTest.h>
-#include <gdk/gdkx.h>
-// Xlib's names for the mouse buttons would hide the window's buttons.
-#undef Button1
-#undef Button5
-
 #include <array>
 #include <vector>
 
@@ -29,30 +23,14 @@ Rect Allocation(Gtk::Widget& widget)
 
 Rect Placement() { return {Form1->GetLeft(), Form1->GetTop(), Form1->GetWidth(), Form1->GetHeight()}; }
 
-void PressEscape()
-{
-    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
-    const KeyCode code = XKeysymToKeycode(display, XK_Escape);
-    XTestFakeKeyEvent(display, code, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
-    XFlush(display);
-}
-
 class FullScreenTest : public EngineWindowTest {
 protected:
-    // A page whose area, clicked, goes full screen.
-    void ShowPage()
+    // Opens `html` with Go in the window, mapped, so that the page can be
+    // clicked through the X server.
+    void ShowPage(const std::string& html)
     {
-        server.Page("/page",
-                    "<style>body{margin:0}div{width:100vw;height:100vh;background:#246}</style>"
-                    "<div onclick='this.requestFullscreen()'></div>");
-        Start();
-        Form1->Show();
+        EngineWindowTest::ShowPage(html);
         ASSERT_TRUE(PumpUntil([] { return Form1->Window().get_mapped(); }, 10s));
-        ASSERT_TRUE(Loaded(DefaultURL));
-        Form1->Edit1.SetText(server.Url("/page"));
-        Form1->Button5.Click();
-        ASSERT_TRUE(Loaded(server.Url("/page")));
     }
     static bool WindowFullScreen()
     {
@@ -87,7 +65,10 @@ protected:
 
 TEST_F(FullScreenTest, TheElementFillsTheScreenAndEscGivesTheDesignBack)
 {
-    ShowPage();
+    // A page whose area, clicked, goes full screen.
+    ShowPage(
+        "<style>body{margin:0}div{width:100vw;height:100vh;background:#246}</style>"
+        "<div onclick='this.requestFullscreen()'></div>");
     const Rect before = Placement();
     const std::vector<Rect> designed = Layout();
     ASSERT_EQ(designed[0][0], 88);
@@ -100,7 +81,7 @@ TEST_F(FullScreenTest, TheElementFillsTheScreenAndEscGivesTheDesignBack)
     EXPECT_EQ(Form1->ClientWidth(), 1600);
     EXPECT_EQ(Form1->ClientHeight(), 1200);
 
-    PressEscape();
+    ScreenKey("Escape");
     ASSERT_TRUE(
         PumpUntil([&] { return !WindowFullScreen() && Placement() == before && Layout() == designed; }, 20s));
     EXPECT_TRUE(Form1->Button6.Widget().get_mapped());
@@ -197,22 +178,15 @@ TEST_F(FullScreenTest, TheScreenSaverIsHeldOffWhileAVideoPlaysFullScreen)
                   "vp8enc deadline=1 ! webmmux ! filesink location=film.webm",
                   "film.webm"));
     server.Resource("/film.webm", "video/webm", ReadBytes("film.webm"));
-    server.Page(
-        "/film",
+    ShowPage(
         "<style>body{margin:0}video{width:100vw;height:100vh}</style>"
         "<body onclick='document.body.requestFullscreen()'><video autoplay loop src='/film.webm'></video>");
-    Start();
-    Form1->Show();
-    ASSERT_TRUE(PumpUntil([] { return Form1->Window().get_mapped(); }, 10s));
-    Form1->Edit1.SetText(server.Url("/film"));
-    Form1->Button5.Click();
-    ASSERT_TRUE(Loaded(server.Url("/film")));
 
     GoFullScreen();
     ASSERT_TRUE(PumpUntil([&] { return saver.calls.size() == 1; }, 20s));
     EXPECT_EQ(saver.calls, std::vector<std::string>{"Inhibit:41"});
 
-    PressEscape();
+    ScreenKey("Escape");
     ASSERT_TRUE(PumpUntil([&] { return saver.calls.size() == 2; }, 20s));
     EXPECT_EQ(saver.calls, (std::vector<std::string>{"Inhibit:41", "UnInhibit:41"}));
     EXPECT_TRUE(PageLeftFullScreen());
