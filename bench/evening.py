@@ -17,7 +17,7 @@ import tempfile
 import threading
 import time
 
-from run import pss_kib, stop, tree, wait_until_quiet
+from run import channel_folder, pss_kib, stop, tree, wait_until_quiet
 
 # The keypad's units keys "0" to "9", client pixels (each key's middle).
 DIGITS = {0: (20, 176), 1: (20, 104), 2: (44, 104), 3: (68, 104), 4: (20, 128), 5: (44, 128), 6: (68, 128),
@@ -123,12 +123,7 @@ def main():
                          functools.partial(QuietHandler, directory=site))
         threading.Thread(target=server.serve_forever, daemon=True).start()
         port = server.server_address[1]
-        with open(os.path.join(folder, "urls.txt"), "w", newline="") as urls:
-            urls.write("100\r\n" + "".join(f"http://127.0.0.1:{port}/{name}\r\n" for name in names)
-                       + "about:blank\r\n" * 90)
-        env = dict(os.environ)
-        for name in ("DATA", "CACHE", "CONFIG"):
-            env[f"XDG_{name}_HOME"] = os.path.join(folder, name.lower())
+        env = channel_folder(folder, [f"http://127.0.0.1:{port}/{name}" for name in names])
 
         wait_until_quiet()
         launched = subprocess.run([xtool, "launch", "Korvane", os.path.join(args.build, "korvane")], cwd=folder,

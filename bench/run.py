@@ -135,16 +135,24 @@ def is_zombie(pid):
         return True
 
 
+def channel_folder(folder, channels):
+    """Makes `folder` a working folder whose channels 00, 01, ... hold
+    `channels` (the rest about:blank), and returns the environment of a
+    program run there, its data, cache and settings kept in the folder."""
+    with open(os.path.join(folder, "urls.txt"), "w", newline="") as urls:
+        urls.write("100\r\n" + "".join(f"{channel}\r\n" for channel in channels)
+                   + "about:blank\r\n" * (100 - len(channels)))
+    env = dict(os.environ)
+    for name in ("DATA", "CACHE", "CONFIG"):
+        env[f"XDG_{name}_HOME"] = os.path.join(folder, name.lower())
+    return env
+
+
 def measure(program, args, server, idle_s):
     folder = tempfile.mkdtemp(prefix="korvane-bench-")
     try:
         channels = [server.url(f"/{number}/page.html") for number in (1, 2)]
-        with open(os.path.join(folder, "urls.txt"), "w", newline="") as urls:
-            urls.write("100\r\nabout:blank\r\n" + "".join(f"{channel}\r\n" for channel in channels)
-                       + "about:blank\r\n" * 97)
-        env = dict(os.environ)
-        for name in ("DATA", "CACHE", "CONFIG"):
-            env[f"XDG_{name}_HOME"] = os.path.join(folder, name.lower())
+        env = channel_folder(folder, ["about:blank"] + channels)
         title = program["title"]
         command = [args.xtool, "launch", title] + program["command"] + (channels if program["channel_arg"] else [])
         wait_until_quiet()
