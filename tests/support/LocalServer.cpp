@@ -85,9 +85,9 @@ void LocalServer::CutShort(const std::string& path, const std::string& type, con
 }
 
 void LocalServer::Trickle(const std::string& path, const std::string& type, const std::string& chunk,
-                          const std::map<std::string, std::string>& headers)
+                          const std::map<std::string, std::string>& headers, std::chrono::milliseconds every)
 {
-    pages_[path] = {type, chunk, headers, false, true};
+    pages_[path] = {type, chunk, headers, false, true, every};
 }
 
 namespace {
@@ -96,17 +96,20 @@ namespace {
 struct Trickling {
     SoupServerMessage* message;
     std::string chunk;
-    int* ended;  // counts this answer's end
+    guint every;  // milliseconds between two chunks
+    int* ended;   // counts this answer's end
     guint timer = 0;
     bool gone = false;
 
-    static void Start(SoupServerMessage* message, const std::string& chunk, int* ended)
+    static void Start(SoupServerMessage* message, const std::string& chunk, std::chrono::milliseconds every,
+                      int* ended)
     {
-        auto* state = new Trickling{SOUP_SERVER_MESSAGE(g_object_ref(message)), chunk, ended};
+        auto* state = new Trickling{SOUP_SERVER_MESSAGE(g_object_ref(message)), chunk,
+                                    static_cast<guint>(every.count()), ended};
         g_signal_connect(message, "wrote-chunk", G_CALLBACK(+[](SoupServerMessage* written, gpointer data) {
                              auto* self = static_cast<Trickling*>(data);
                              soup_server_message_pause(written);
-                             self->timer = g_timeout_add(5, &Trickling::Next, self);
+                             self->timer = g_timeout_add(self->every, &Trickling::Next, self);
                          }),
                          state);
         // The client may go between two chunks: nothing more is sent then.
@@ -211,7 +214,7 @@ void LocalServer::Handle(SoupServer*, SoupServerMessage* message, const char* pa
     if (page->second.trickle) {
         soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
         soup_message_headers_replace(headers, "Content-Type", page->second.type.c_str());
-        Trickling::Start(message, page->second.body, &server->tricklesEnded_[path]);
+        Trickling::Start(message, page->second.body, page->second.every, &server->tricklesEnded_[path]);
         return;
     }
     soup_server_message_set_response(message, page->second.type.c_str(), SOUP_MEMORY_COPY,

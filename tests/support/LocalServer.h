@@ -2,6 +2,7 @@
 
 #include <libsoup/soup.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,10 +28,11 @@ public:
     void CutShort(const std::string& path, const std::string& type, const std::string& body,
                   const std::map<std::string, std::string>& headers = {});
     // `path` answers like Resource, with no length, sending `chunk` again
-    // and again, every few milliseconds, until the client goes away: a
-    // download that never ends by itself.
+    // and again, every `every`, until the client goes away: a download that
+    // never ends by itself, or a radio's stream paced at its bit rate.
     void Trickle(const std::string& path, const std::string& type, const std::string& chunk,
-                 const std::map<std::string, std::string>& headers = {});
+                 const std::map<std::string, std::string>& headers = {},
+                 std::chrono::milliseconds every = std::chrono::milliseconds(5));
     // How many trickling answers to `path` have ended (the client went).
     int TricklesEnded(const std::string& path) const;
     // `path` answers 401, asking for a user name and password (Basic).
@@ -54,6 +56,7 @@ private:
         std::map<std::string, std::string> headers;
         bool cutShort = false;
         bool trickle = false;
+        std::chrono::milliseconds every{};
     };
     std::map<std::string, Response> pages_;
     std::map<std::string, std::string> redirects_;
