@@ -19,6 +19,16 @@ bool RunsInPlace(const UserNavigation& navigation)
            g_ascii_strncasecmp(navigation.uri.c_str(), scheme.data(), scheme.size()) == 0;
 }
 
+std::string CurrentUri(WebKitWebView* view)
+{
+    const gchar* uri = webkit_web_view_get_uri(view);
+    return uri ? uri : "";
+}
+
+std::string_view WithoutFragment(std::string_view uri) { return uri.substr(0, uri.find('#')); }
+
+bool LoadsAddress(const UserNavigation& navigation) { return navigation.kind == UserNavigation::Kind::Load; }
+
 struct Question {
     std::weak_ptr<HungPageGuard*> guard;
     unsigned request;
@@ -28,7 +38,9 @@ struct Question {
 
 HungPageGuard::HungPageGuard(WebKitWebView* view) : view_(view), self_(std::make_shared<HungPageGuard*>(this))
 {
+    forms::ConnectSignal<&HungPageGuard::ResponseArrived>(view_, "decide-policy", this);
     forms::ConnectSignal<&HungPageGuard::LoadChanged>(view_, "load-changed", this);
+    forms::ConnectSignal<&HungPageGuard::LoadFailed>(view_, "load-failed", this);
     forms::ConnectSignal<&HungPageGuard::UriChanged>(view_, "notify::uri", this);
     forms::ConnectSignal<&HungPageGuard::ResponsivenessChanged>(view_, "notify::is-web-process-responsive",
                                                                 this);
@@ -36,10 +48,17 @@ HungPageGuard::HungPageGuard(WebKitWebView* view) : view_(view), self_(std::make
     forms::ConnectSignal<&HungPageGuard::Terminated>(view_, "web-process-terminated", this);
 }
 
+void HungPageGuard::WatchShownResponses()
+{
+    forms::ConnectSignal<&HungPageGuard::ResponseShown>(view_, "decide-policy", this);
+}
+
 HungPageGuard::~HungPageGuard()
 {
     restart_.disconnect();
     deadline_.disconnect();
+    askAgain_.disconnect();
+    takenCheck_.disconnect();
     g_signal_handlers_disconnect_by_data(view_, this);
     CloseDialog();
 }
@@ -48,30 +67,59 @@ void HungPageGuard::Request(const UserNavigation& navigation)
 {
     ++request_;
     restarted_ = false;
+    started_ = false;
+    responseTaken_ = false;
+    responseShown_ = false;
+    answers_ = 0;
     restart_.disconnect();
     deadline_.disconnect();
+    askAgain_.disconnect();
     CloseDialog();
     const bool inPlace = RunsInPlace(navigation);
-    if (inPlace)
+    if (inPlace) {
         pending_.reset();
-    else
+        leaving_.reset();
+    } else {
         pending_ = navigation;
+        leaving_ = navigation;
+        // The channel being left falls silent at once, as a television's
+        // does, not when the next page arrives.
+        webkit_web_view_set_is_muted(view_, TRUE);
+    }
+    const std::string before = CurrentUri(view_);
     if (!inPlace && !webkit_web_view_get_is_web_process_responsive(view_)) {
         Restart();
         return;
     }
     CarryOut(navigation, UserNavigation::Process::Same);
-    if (pending_) AskForAnswer();
+    requestedUri_.clear();
+    withinPage_ = !LoadsAddress(navigation);  // a step may stay within the page
+    if (LoadsAddress(navigation)) {
+        requestedUri_ = CurrentUri(view_);
+        withinPage_ = !before.empty() && requestedUri_.find('#') != std::string::npos &&
+                      WithoutFragment(before) == WithoutFragment(requestedUri_);
+    }
+    if (leaving_) AskForAnswer();
+}
+
+bool HungPageGuard::OwnLoad() const
+{
+    return !leaving_ || !LoadsAddress(*leaving_) || requestedUri_.empty() ||
+           CurrentUri(view_) == requestedUri_;
 }
 
 bool HungPageGuard::ResumePending()
 {
     CloseDialog();
-    if (!pending_) return false;
+    if (!leaving_) return false;
     restart_.disconnect();
     deadline_.disconnect();
+    askAgain_.disconnect();
     restarted_ = true;
-    CarryOut(*pending_, UserNavigation::Process::Fresh);
+    started_ = false;
+    pending_ = leaving_;
+    CarryOut(*leaving_, UserNavigation::Process::Fresh);
+    if (LoadsAddress(*leaving_)) requestedUri_ = CurrentUri(view_);
     return true;
 }
 
@@ -85,7 +133,10 @@ void HungPageGuard::CarryOut(const UserNavigation& navigation, UserNavigation::P
 void HungPageGuard::AskForAnswer()
 {
     // A web process still starting has no page that could hold the request.
-    if (!pageShown_) return;
+    // Between the start of the viewer's load and its response the web
+    // process waits on the network, and may wait on the engine's other
+    // processes (a response becoming a download): not asked then.
+    if (!pageShown_ || deadline_.connected() || (started_ && !responseShown_)) return;
     webkit_web_view_evaluate_javascript(
         view_, "0", -1, nullptr, nullptr, nullptr,
         [](GObject* view, GAsyncResult* result, gpointer data) {
@@ -103,8 +154,14 @@ void HungPageGuard::AskForAnswer()
         new Question{self_, request_});
     deadline_ = Glib::signal_timeout().connect(
         [this] {
-            forms::Dispatch([this] {
-                if (pending_ && !restarted_) Restart();
+            // Time is up; an answer that came meanwhile, while this process
+            // was busy itself, is taken in before the verdict.
+            deadline_ = Glib::signal_idle().connect([this] {
+                deadline_ = {};
+                forms::Dispatch([this] {
+                    if ((pending_ || leaving_) && !restarted_) Restart();
+                });
+                return false;
             });
             return false;
         },
@@ -113,23 +170,118 @@ void HungPageGuard::AskForAnswer()
 
 void HungPageGuard::Answered(unsigned request)
 {
-    if (request == request_) TakenUp();
+    if (request != request_) return;
+    deadline_.disconnect();
+    ++answers_;
+    TakenUp();
+    if (!leaving_) return;
+    // Two answers in, with no load started nor under way: the web process
+    // handles a request, and starts its load, before the questions sent
+    // behind it. A move within the page is then done; any other request was
+    // cut short by the page before it began.
+    if (answers_ >= 2 && !started_ && !webkit_web_view_is_loading(view_)) {
+        if (withinPage_ || restarted_)
+            Arrived();
+        else
+            RestartSoon();
+        return;
+    }
+    askAgain_ = Glib::signal_timeout().connect(
+        [this] {
+            askAgain_ = {};
+            forms::Dispatch([this] { AskForAnswer(); });
+            return false;
+        },
+        static_cast<unsigned>(kAskEvery.count()));
 }
 
-void HungPageGuard::TakenUp()
+void HungPageGuard::TakenUp() { pending_.reset(); }
+
+void HungPageGuard::Arrived()
 {
-    pending_.reset();
+    TakenUp();
+    leaving_.reset();
     restart_.disconnect();
     deadline_.disconnect();
+    askAgain_.disconnect();
+    takenCheck_.disconnect();
+    webkit_web_view_set_is_muted(view_, FALSE);
 }
 
 void HungPageGuard::LoadChanged(WebKitLoadEvent event)
 {
-    if (event == WEBKIT_LOAD_COMMITTED) pageShown_ = true;
-    if (event != WEBKIT_LOAD_STARTED) return;
-    // The engine has taken up the request: the page that held it has gone.
-    TakenUp();
-    CloseDialog();
+    switch (event) {
+    case WEBKIT_LOAD_STARTED:
+        // The engine has taken up the request: the page that held it has
+        // gone, or is about to. A load of the page's own in its place (it
+        // moved itself elsewhere first) is the page holding the viewer.
+        if (leaving_ && !started_) {
+            if (OwnLoad())
+                started_ = true;
+            else if (!restarted_)
+                RestartSoon();
+        }
+        TakenUp();
+        CloseDialog();
+        break;
+    case WEBKIT_LOAD_COMMITTED:
+        pageShown_ = true;
+        // Only a load started since the request is the viewer's: one cut
+        // short by it may still commit or end before it starts.
+        if (started_) Arrived();
+        break;
+    case WEBKIT_LOAD_FINISHED:
+        if (started_ && !restart_.connected()) Arrived();
+        break;
+    default:
+        break;
+    }
+}
+
+gboolean HungPageGuard::LoadFailed(WebKitLoadEvent, gchar*, GError* error)
+{
+    // The viewer's load, once started, is cut short only by the page being
+    // left: its `window.stop()`, or a load of its own that takes the frame
+    // (even one that ends in nothing, a 204). A newer request of the
+    // viewer's resets `started_` first; a response of its own that is not
+    // shown (a download, or refused) ends it too, and that is no hold.
+    if (leaving_ && started_ && !restarted_ && !responseTaken_ &&
+        (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+         g_error_matches(error, WEBKIT_POLICY_ERROR,
+                         WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)))
+        RestartSoon();
+    return FALSE;  // the pane decides what shows
+}
+
+gboolean HungPageGuard::ResponseArrived(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type)
+{
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE && leaving_ && started_ &&
+        webkit_response_policy_decision_is_main_frame_main_resource(
+            WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
+        responseTaken_ = true;  // until it reaches the engine's own handler
+        // Taken by another watcher, it goes no further: the page on show
+        // stays, as a download begins or the response is refused.
+        if (!takenCheck_.connected())
+            takenCheck_ = Glib::signal_idle().connect([this] {
+                takenCheck_ = {};
+                forms::Dispatch([this] {
+                    if (responseTaken_) Arrived();
+                });
+                return false;
+            });
+    }
+    return FALSE;
+}
+
+gboolean HungPageGuard::ResponseShown(WebKitPolicyDecision*, WebKitPolicyDecisionType type)
+{
+    if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE || !responseTaken_) return FALSE;
+    // The viewer's page commits next, once the page being left has gone:
+    // asked again until then.
+    responseTaken_ = false;
+    responseShown_ = true;
+    AskForAnswer();
+    return FALSE;
 }
 
 void HungPageGuard::UriChanged(GParamSpec*)
@@ -137,18 +289,24 @@ void HungPageGuard::UriChanged(GParamSpec*)
     // The engine names the address it was asked for at once, inside the
     // request; any later change is the engine's report of a move (within the
     // page, or the start of a load): taken up.
-    if (!carryingOut_) TakenUp();
+    if (carryingOut_) return;
+    TakenUp();
+    // A move within the page is the whole of the request.
+    if (leaving_ && withinPage_ && !started_ && !webkit_web_view_is_loading(view_)) Arrived();
 }
 
 void HungPageGuard::Terminated(WebKitWebProcessTerminationReason)
 {
     // The next web process starts with no page until one commits.
     pageShown_ = false;
+    deadline_.disconnect();
+    askAgain_.disconnect();
 }
 
 void HungPageGuard::ResponsivenessChanged(GParamSpec*)
 {
-    if (pending_ && !restarted_ && !webkit_web_view_get_is_web_process_responsive(view_)) RestartSoon();
+    if ((pending_ || leaving_) && !restarted_ && !webkit_web_view_get_is_web_process_responsive(view_))
+        RestartSoon();
 }
 
 gboolean HungPageGuard::ScriptDialog(WebKitScriptDialog* dialog)
@@ -157,12 +315,15 @@ gboolean HungPageGuard::ScriptDialog(WebKitScriptDialog* dialog)
         webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
         return TRUE;
     }
-    if (pending_ && !restarted_) {
+    if ((pending_ || (leaving_ && started_)) && !restarted_) {
         // The user has asked to move on and the page asks again: it is in
         // the way. Answered at once (cancel), unseen.
         RestartSoon();
         return TRUE;
     }
+    // A dialog after a request that started no load is the page's own answer
+    // to it (a handler of the fragment it moved to): the request is done.
+    if (leaving_ && !started_) Arrived();
     CloseDialog();
     dialog_ = webkit_script_dialog_ref(dialog);
     return FALSE;  // the engine shows it
@@ -191,6 +352,7 @@ void HungPageGuard::RestartSoon()
 {
     if (restart_.connected()) return;
     restart_ = Glib::signal_idle().connect([this] {
+        restart_ = {};
         forms::Dispatch([this] { Restart(); });
         return false;
     });
@@ -200,13 +362,19 @@ void HungPageGuard::Restart()
 {
     restart_.disconnect();
     deadline_.disconnect();
+    askAgain_.disconnect();
     CloseDialog();
-    const std::optional<UserNavigation> navigation = pending_;
+    const std::optional<UserNavigation> navigation = leaving_;
     webkit_web_view_terminate_web_process(view_);
     if (navigation) {
         pending_ = navigation;
+        leaving_ = navigation;
         restarted_ = true;
+        started_ = false;
+        responseTaken_ = false;
+        responseShown_ = false;
         CarryOut(*navigation, UserNavigation::Process::Fresh);
+        if (LoadsAddress(*navigation)) requestedUri_ = CurrentUri(view_);
     }
 }
 

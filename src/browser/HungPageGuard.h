@@ -8,26 +8,45 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace browser {
 
-// Keeps a page from trapping the user. A page whose script never ends, or
-// that shows alert after alert, holds its web process, and no navigation
-// gets through to it. A request the user makes is therefore kept until the
-// engine takes it up: a load starts, the address changes within the page,
-// or the web process answers a question sent right behind the request (so
-// that a typed `javascript:` address or an unchanged fragment counts too).
+// Keeps a page from trapping the user: a request of the viewer's is the last
+// word, whatever the page being left does.
+//
+// A page whose script never ends, or that shows alert after alert, holds its
+// web process, and no navigation gets through to it. A request the user
+// makes is therefore kept until the engine takes it up: a load starts, the
+// address changes within the page, or the web process answers a question
+// sent right behind the request (so that a typed `javascript:` address or an
+// unchanged fragment counts too).
+//
+// Until the page asked for has committed, the page being left may still
+// hold it: it may stop the load (`window.stop()`), start loads of its own
+// that cut the viewer's short, spin in its unload handlers, or be busy
+// laying itself out. Meanwhile the page is muted, and the web process is
+// asked again and again whether it answers.
+//
 // If the web process has not answered within kAnswerWithin, finds itself
-// unresponsive, or the old page puts up yet another script dialog
-// meanwhile, that process is ended and the request carried out in a fresh
-// one, once. A dialog on show when the user moves on is closed, and a page
-// never asks whether the user really wants to leave it.
+// unresponsive, cuts the viewer's load short, or the old page puts up yet
+// another script dialog meanwhile, that process is ended and the request
+// carried out in a fresh one, once. A dialog on show when the user moves on
+// is closed, and a page never asks whether the user really wants to leave
+// it.
+//
+// The guard watches the view's decisions before any other watcher, so it
+// must be made before them, and its WatchShownResponses called after them.
 class HungPageGuard {
 public:
     explicit HungPageGuard(WebKitWebView* view);
     ~HungPageGuard();
     HungPageGuard(const HungPageGuard&) = delete;
     HungPageGuard& operator=(const HungPageGuard&) = delete;
+
+    // Connects the watch of the responses that reach the engine, after the
+    // view's other watchers, which may take a response first.
+    void WatchShownResponses();
 
     void Request(const UserNavigation& navigation);
     // The web process has gone: carries out the request it held, if any,
@@ -38,34 +57,60 @@ public:
 
     // How long a web process may take to answer behind a request before it
     // counts as hung.
-    static constexpr std::chrono::milliseconds kAnswerWithin{500};
+    static constexpr std::chrono::milliseconds kAnswerWithin{300};
+    // How often the web process is asked while the viewer's page loads.
+    static constexpr std::chrono::milliseconds kAskEvery{100};
 
 private:
     void LoadChanged(WebKitLoadEvent event);
+    gboolean LoadFailed(WebKitLoadEvent event, gchar* uri, GError* error);
+    // The viewer's page has answered: a response to be shown, or one that
+    // another watcher of the view takes (a download, or refused).
+    gboolean ResponseArrived(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+    gboolean ResponseShown(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
     void UriChanged(GParamSpec* property);
     void Terminated(WebKitWebProcessTerminationReason reason);
     void ResponsivenessChanged(GParamSpec* property);
     gboolean ScriptDialog(WebKitScriptDialog* dialog);
     void CloseDialog();
     void CarryOut(const UserNavigation& navigation, UserNavigation::Process process);
-    // Sends the question behind the request and starts the clock on it.
+    // Sends a question to the web process and starts the clock on it.
     void AskForAnswer();
     void Answered(unsigned request);
     void TakenUp();
-    // Ends the web process and carries out the pending request anew; soon,
+    // The viewer's page has committed, or its load has ended without one:
+    // the page being left can hold it no more.
+    void Arrived();
+    // Whether a load that starts now is the request's own, not one of the
+    // page being left that cut it short before it began.
+    bool OwnLoad() const;
+    // Ends the web process and carries out the viewer's request anew; soon,
     // not inside the engine's signal. Once a request.
     void RestartSoon();
     void Restart();
 
     WebKitWebView* view_;
     std::optional<UserNavigation> pending_;
-    unsigned request_ = 0;    // counts requests, so that a late answer is known
-    bool restarted_ = false;  // the pending request has had its fresh process
+    // The viewer's request, from the request until its page commits or its
+    // load ends: what is carried out anew if the page being left holds it.
+    std::optional<UserNavigation> leaving_;
+    // The address the engine took the request for, and whether it is a move
+    // within the page on show; empty for a step or reload.
+    std::string requestedUri_;
+    bool withinPage_ = false;
+    bool started_ = false;        // the request's load has started
+    bool responseTaken_ = false;  // its response is not to be shown
+    bool responseShown_ = false;  // its response is on its way to the page
+    int answers_ = 0;             // questions answered since the request
+    unsigned request_ = 0;        // counts requests, so that a late answer is known
+    bool restarted_ = false;      // the request has had its fresh process
     bool carryingOut_ = false;
     bool pageShown_ = false;                // a page has committed in the current web process
     WebKitScriptDialog* dialog_ = nullptr;  // one reference, while on show
     sigc::connection restart_;
     sigc::connection deadline_;
+    sigc::connection askAgain_;
+    sigc::connection takenCheck_;
     // Answers that arrive after the guard has gone find this expired.
     std::shared_ptr<HungPageGuard*> self_;
 };

@@ -23,6 +23,10 @@
 namespace browser {
 namespace {
 
+// What an empty address shows: the engine's own blank page, which asks
+// nothing of anyone.
+constexpr const char* kBlankPage = "about:blank";
+
 std::string UserFolder(const gchar* base)
 {
     const core::GCharPtr path(g_build_filename(base, "korvane", nullptr));
@@ -83,9 +87,9 @@ struct WebKitPane::Engine {
           view(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(),
                                             "website-policies", policies.get(), nullptr))),
           widget(Glib::wrap(GTK_WIDGET(view))),
+          guard(view),
           downloads(view, pane.overlay_,
                     [&pane](const std::string& sentence) { pane.notice_.Show(sentence); }),
-          guard(view),
           recovery(view, guard,
                    [&pane](const std::string& address, const std::string& reason) {
                        pane.ShowErrorPage(address, reason);
@@ -94,13 +98,14 @@ struct WebKitPane::Engine {
           dialogs(view),
           steps(view, [&pane] { pane.RaiseDownloadComplete(); })
     {
+        guard.WatchShownResponses();
     }
 
     forms::GObjectPtr<WebKitWebsitePolicies> policies;
     WebKitWebView* view;
     std::unique_ptr<Gtk::Widget> widget;
+    HungPageGuard guard;  // first: it sees each decision before the others take it
     DownloadSaver downloads;
-    HungPageGuard guard;
     CrashRecovery recovery;
     OptionMenu options;
     EngineDialogs dialogs;
@@ -152,13 +157,15 @@ const Gtk::Widget* WebKitPane::OptionList() const { return engine_ ? &engine_->o
 void WebKitPane::Navigate(const std::u16string& url)
 {
     const std::string address = core::FixUpAddress(core::WideToUtf8(url));
-    if (address.empty()) return;
+    // An empty channel (or a blank one) is a dark screen, as on a
+    // television, not the last page left on show.
+    const UserNavigation navigation{UserNavigation::Kind::Load, address.empty() ? kBlankPage : address};
     if (!started_) {
-        held_ = address;
+        held_ = navigation;
         return;
     }
     held_.reset();
-    Request({UserNavigation::Kind::Load, address});
+    Request(navigation);
 }
 
 void WebKitPane::Request(const UserNavigation& navigation)
@@ -194,9 +201,9 @@ bool WebKitPane::StartEngine()
 void WebKitPane::LoadHeld()
 {
     if (!held_) return;
-    const std::string address = std::move(*held_);
+    const UserNavigation navigation = std::move(*held_);
     held_.reset();
-    Request({UserNavigation::Kind::Load, address});
+    Request(navigation);
 }
 
 // A history step or reload comes after whatever navigation was asked for
@@ -262,6 +269,15 @@ void WebKitPane::ShowErrorPage(const std::string& address, const std::string& re
 void WebKitPane::LoadChanged(WebKitLoadEvent event)
 {
     switch (event) {
+    case WEBKIT_LOAD_COMMITTED: {
+        // The engine's blank page shows the view's own background: dark, as
+        // an empty channel is; any other page, the usual white beneath it.
+        const gchar* uri = webkit_web_view_get_uri(view_);
+        const GdkRGBA background{0, 0, 0, 1};
+        const GdkRGBA white{1, 1, 1, 1};
+        webkit_web_view_set_background_color(view_, g_strcmp0(uri, kBlankPage) == 0 ? &background : &white);
+        break;
+    }
     case WEBKIT_LOAD_STARTED:
         loading_ = true;
         superseded_ = false;
@@ -292,6 +308,10 @@ void WebKitPane::LoadChanged(WebKitLoadEvent event)
 
 gboolean WebKitPane::LoadFailed(WebKitLoadEvent, gchar* uri, GError* error)
 {
+    // A video or sound file the address names directly is the engine's
+    // media player's to show: that hand-over is reported as a failure, and
+    // the load then finishes with the player on show.
+    if (g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD)) return TRUE;
     // A load that turned into a download, like one cut short by a newer
     // load, leaves the page on show as it was: no page of its own.
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||

@@ -76,7 +76,7 @@ private:
     void Request(const UserNavigation& navigation);
     void LoadHeld();
 
-    std::optional<std::string> held_;
+    std::optional<UserNavigation> held_;
     sigc::connection engineStart_;
     bool started_ = false;
 

@@ -40,20 +40,31 @@ TEST_F(WebKitPaneTest, AddressesWithoutSchemeAndWithBlanksAreFixedUp)
     EXPECT_EQ(Location(), server.Url("/a"));
 }
 
-TEST_F(WebKitPaneTest, EmptyOrBlankAddressDoesNothing)
+// As a television's empty channel: a dark screen of the pane's own, that
+// asks nothing of anyone and is a step in the history like any other.
+TEST_F(WebKitPaneTest, AnEmptyOrBlankAddressShowsADarkScreen)
 {
     server.Page("/a", "<p>a</p>");
-    Open(server.Url("/a"));
+    for (const std::u16string blank : {u"", u" ", u" \t "}) {
+        Open(server.Url("/a"));
+        ASSERT_TRUE(WaitForCompletion());
+        pane.Navigate(blank);
+        ASSERT_TRUE(WaitForCompletion());
+        EXPECT_EQ(Location(), "about:blank");
+        GdkRGBA background{};
+        webkit_web_view_get_background_color(pane.View(), &background);
+        EXPECT_TRUE(background.red == 0 && background.green == 0 && background.blue == 0 &&
+                    background.alpha == 1);
+        EXPECT_EQ(Evaluate("document.documentElement.textContent"), "");
+    }
+    EXPECT_EQ(server.Requests("/a"), 3);
+    ASSERT_TRUE(webkit_web_view_can_go_back(pane.View()));
+    pane.GoBack();
     ASSERT_TRUE(WaitForCompletion());
-    pane.Navigate(u"");
-    pane.Navigate(u"   ");
-    // A load asked for would show in the engine's address at once, and would
-    // have started before the page answers.
-    ASSERT_TRUE(RoundTrip());
-    EXPECT_EQ(webkit_web_view_get_uri(pane.View()), server.Url("/a"));
-    EXPECT_FALSE(webkit_web_view_is_loading(pane.View()));
-    EXPECT_EQ(completions, 1);
-    EXPECT_EQ(server.Requests("/a"), 1);
+    EXPECT_EQ(Location(), server.Url("/a"));
+    GdkRGBA background{};
+    webkit_web_view_get_background_color(pane.View(), &background);
+    EXPECT_EQ(background.red, 1);  // a page's own white beneath it again
 }
 
 TEST_F(WebKitPaneTest, HistoryStepsAndReloadEachReportCompletion)

@@ -1,6 +1,7 @@
 // Channels with the real web engine: a key press loads its channel's page.
 
 #include "support/EngineWindowTest.h"
+#include "support/MediaFile.h"
 
 namespace {
 
@@ -69,6 +70,72 @@ TEST_F(ZappingTest, AShiftJisEntryLoadsAsItsTextAndKeepsItsBytes)
     Form1->Close();
     const std::string head = "100\r\n" + shiftJis + "\r\n" + server.Url("/ascii") + "\r\n \r\n";
     EXPECT_EQ(ReadBytes("urls.txt").substr(0, head.size()), head);
+    EXPECT_TRUE(presenter.boxes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Channel 00 is a link to a film's file itself, channel 01 a page playing
+// it with sound; channel 02's entry is empty, and channel 03 lies past the
+// file's count (a single blank).
+class ChannelScreenTest : public ZappingTest {
+protected:
+    void SetUp() override
+    {
+        const std::string file = "film.webm";  // in the working folder
+        ASSERT_TRUE(
+            MakeMedia("videotestsrc num-buffers=300 ! video/x-raw,width=160,height=120,framerate=30/1 ! "
+                      "vp8enc deadline=1 ! webmmux name=mux ! filesink location=" +
+                          file + " audiotestsrc num-buffers=430 ! audioconvert ! vorbisenc ! mux.",
+                      file));
+        server.Resource("/film.webm", "video/webm", ReadBytes(file));
+        server.Page("/film", "<title>film</title><video autoplay loop src='/film.webm'></video>");
+        WriteBytes("urls.txt",
+                   "3\r\n" + server.Url("/film.webm") + "\r\n" + server.Url("/film") + "\r\n\r\n");
+        Start();
+        Form1->Show();
+        ASSERT_TRUE(Loaded(DefaultURL));
+    }
+
+    bool Playing(const std::string& video)
+    {
+        return PumpUntil([&] { return Evaluate("(" + video + ").currentTime > 0.5") == "true"; }, 20s,
+                         "the film to play");
+    }
+};
+
+TEST_F(ChannelScreenTest, AnEmptyChannelIsDarkAndSilent)
+{
+    for (forms::TButton* empty : {&Form1->Button7, &Form1->Button8}) {  // "2" and "3"
+        SCOPED_TRACE(empty->Caption());
+        Form1->Button6.Click();  // "1": the film
+        ASSERT_TRUE(Loaded(server.Url("/film")));
+        ASSERT_TRUE(Playing("document.querySelector('video')"));
+        const int film = server.Requests("/film") + server.Requests("/film.webm");
+
+        empty->Click();
+        ASSERT_TRUE(Loaded("about:blank"));
+        EXPECT_EQ(Evaluate("document.querySelectorAll('video, audio').length"), "0");
+        GdkRGBA background{};
+        webkit_web_view_get_background_color(View(), &background);
+        EXPECT_EQ(background.red + background.green + background.blue, 0);
+        EXPECT_EQ(server.Requests("/film") + server.Requests("/film.webm"), film);
+        EXPECT_EQ(Form1->Edit1.ShownText(), "about:blank");
+    }
+    EXPECT_TRUE(presenter.boxes.empty());
+}
+
+TEST_F(ChannelScreenTest, AChannelThatIsAFilmsFilePlaysIt)
+{
+    Form1->Button7.Click();  // "2", then "0"
+    ASSERT_TRUE(Loaded("about:blank"));
+    Form1->Button12.Click();
+    ASSERT_TRUE(Loaded(server.Url("/film.webm")));
+    // The engine's own player, not the program's error page.
+    EXPECT_TRUE(Playing("document.querySelector('video')"));
+    EXPECT_EQ(Form1->Edit1.ShownText(), server.Url("/film.webm"));
     EXPECT_TRUE(presenter.boxes.empty());
 }
 

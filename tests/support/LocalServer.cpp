@@ -47,6 +47,7 @@ LocalServer::LocalServer(Scheme scheme) : server_(NewServer(scheme)), scheme_(sc
 
 LocalServer::~LocalServer()
 {
+    for (const guint timer : delayed_) g_source_remove(timer);
     soup_server_disconnect(server_);
     g_object_unref(server_);
 }
@@ -150,6 +151,16 @@ struct Trickling {
 
 }  // namespace
 
+void LocalServer::NoContent(const std::string& path)
+{
+    pages_[path] = {"text/html", "", {}};
+    pages_[path].status = 204;
+}
+
+void LocalServer::Delay(const std::string& path, std::chrono::milliseconds delay) { delays_[path] = delay; }
+
+void LocalServer::Hang(const std::string& path) { hangs_[path] = true; }
+
 int LocalServer::TricklesEnded(const std::string& path) const
 {
     const auto it = tricklesEnded_.find(path);
@@ -177,6 +188,45 @@ void LocalServer::Handle(SoupServer*, SoupServerMessage* message, const char* pa
             (*static_cast<std::map<std::string, std::string>*>(into))[name] = value;
         },
         &received);
+    if (server->hangs_.contains(path)) {
+        soup_server_message_pause(message);
+        return;
+    }
+    if (const auto delay = server->delays_.find(path); delay != server->delays_.end()) {
+        // Answered as usual once the time is up, from a copy of the request's
+        // path (the message outlives this call, the path does not).
+        soup_server_message_pause(message);
+        struct Later {
+            LocalServer* server;
+            SoupServerMessage* message;
+            std::string path;
+            guint timer = 0;
+        };
+        auto* later = new Later{server, SOUP_SERVER_MESSAGE(g_object_ref(message)), path};
+        later->timer = g_timeout_add_full(
+            G_PRIORITY_DEFAULT, static_cast<guint>(delay->second.count()),
+            [](gpointer data) {
+                const auto* later = static_cast<Later*>(data);
+                later->server->delayed_.erase(later->timer);
+                later->server->Answer(later->message, later->path);
+                soup_server_message_unpause(later->message);
+                return G_SOURCE_REMOVE;
+            },
+            later,
+            [](gpointer data) {
+                auto* later = static_cast<Later*>(data);
+                g_object_unref(later->message);
+                delete later;
+            });
+        server->delayed_.insert(later->timer);
+        return;
+    }
+    server->Answer(message, path);
+}
+
+void LocalServer::Answer(SoupServerMessage* message, const std::string& path)
+{
+    LocalServer* server = this;
     if (const auto redirect = server->redirects_.find(path); redirect != server->redirects_.end()) {
         soup_server_message_set_redirect(message, 302, server->Url(redirect->second).c_str());
         return;
@@ -194,7 +244,7 @@ void LocalServer::Handle(SoupServer*, SoupServerMessage* message, const char* pa
         soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, "<p>none</p>", 11);
         return;
     }
-    soup_server_message_set_status(message, 200, nullptr);
+    soup_server_message_set_status(message, page->second.status, nullptr);
     SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
     for (const auto& [name, value] : page->second.headers)
         soup_message_headers_replace(headers, name.c_str(), value.c_str());

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ public:
                  std::chrono::milliseconds every = std::chrono::milliseconds(5));
     // How many trickling answers to `path` have ended (the client went).
     int TricklesEnded(const std::string& path) const;
+    // `path` answers 204: no content, and nothing for a browser to show.
+    void NoContent(const std::string& path);
+    // `path`, set up as above, answers only `delay` after the request.
+    void Delay(const std::string& path, std::chrono::milliseconds delay);
+    // `path` never answers: the request stays open while the server lives.
+    void Hang(const std::string& path);
     // `path` answers 401, asking for a user name and password (Basic).
     void SignInRequired(const std::string& path);
     // `path` answers 302 to `target`.
@@ -46,6 +53,7 @@ public:
 
 private:
     static void Handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self);
+    void Answer(SoupServerMessage* message, const std::string& path);
 
     SoupServer* server_;
     int port_ = 0;
@@ -57,10 +65,14 @@ private:
         bool cutShort = false;
         bool trickle = false;
         std::chrono::milliseconds every{};
+        int status = 200;
     };
     std::map<std::string, Response> pages_;
     std::map<std::string, std::string> redirects_;
     std::map<std::string, bool> signIns_;
+    std::map<std::string, std::chrono::milliseconds> delays_;
+    std::map<std::string, bool> hangs_;
+    std::set<guint> delayed_;  // answers still waiting for their time
     std::map<std::string, int> requests_;
     std::map<std::string, int> tricklesEnded_;
     std::map<std::string, std::map<std::string, std::string>> lastHeaders_;
