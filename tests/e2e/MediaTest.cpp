@@ -4,6 +4,7 @@
 
 #include "support/MediaFile.h"
 #include "support/PaneTest.h"
+#include "support/SpeedBound.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -73,5 +74,48 @@ INSTANTIATE_TEST_SUITE_P(
                       Format{"OggVorbis", "sound.ogg", "audio/ogg", "audio",
                              std::string(kSound) + " ! vorbisenc ! oggmux ! filesink location=sound.ogg"}),
     [](const ::testing::TestParamInfo<Format>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// An internet radio: an MP3 stream with no length, paced at its bit rate.
+class RadioTest : public PaneTest {
+protected:
+    TempDir dir;
+    const std::string stream = "/stream/radio.mp3";
+
+    void SetUp() override
+    {
+        // A second of sound, sent once a second for as long as anyone listens.
+        ASSERT_TRUE(MakeMedia("audiotestsrc num-buffers=43 ! audioconvert ! "
+                              "lamemp3enc target=bitrate bitrate=128 cbr=true ! filesink location=radio.mp3",
+                              "radio.mp3"));
+        server.Trickle(stream, "audio/mpeg", ReadBytes("radio.mp3"), {}, 1s);
+        server.Page("/radio", "<audio autoplay src='" + stream +
+                                  "'></audio><script>media = document.querySelector('audio')</script>");
+        server.Page("/other", "<p>another channel</p>");
+    }
+};
+
+TEST_F(RadioTest, PlaysOnEveryVisitAndLeavesNoStreamBehind)
+{
+    for (int visit = 1; visit <= 4; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit));
+        Open(server.Url("/radio"));
+        ASSERT_TRUE(WaitForCompletion());
+        EXPECT_TRUE(PumpUntil([&] { return Evaluate("media.currentTime > 0.5") == "true"; }, 20s,
+                              "the radio to play"))
+            << "error " << Evaluate("media.error && media.error.code") << ", paused " << Evaluate("media.paused")
+            << ", asked for " << server.Requests(stream) << " times";
+
+        const auto left = std::chrono::steady_clock::now();
+        Open(server.Url("/other"));
+        ASSERT_TRUE(WaitForCompletion());
+        EXPECT_TRUE(PumpUntil([&] { return server.TricklesEnded(stream) == server.Requests(stream); }, 20s,
+                              "every stream connection closed"));
+        EXPECT_LT(std::chrono::steady_clock::now() - left, SpeedBound(2s));
+    }
+}
 
 }  // namespace
