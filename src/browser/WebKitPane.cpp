@@ -64,9 +64,15 @@ WebKitWebContext* SharedContext()
             WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager.get(),
                                             "memory-pressure-settings", memory, nullptr));
         webkit_memory_pressure_settings_free(memory);
-        // Keeps fewer pages and resources in memory than a tabbed browser's
-        // default: a channel's page is rarely gone back to.
-        webkit_web_context_set_cache_model(created, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+        // No disk cache, and with it none of the engine's speculative loads:
+        // from a page's second visit on, the network process fetches what
+        // the page loaded before as soon as the page is asked for, and hands
+        // it to the page when that fetch ends. An endless stream (a radio)
+        // never ends: the page's player waits on it for ever, and the fetch,
+        // which belongs to no page, goes on after the channel has changed.
+        // Keeps fewer pages in memory too: a channel's page is rarely gone
+        // back to.
+        webkit_web_context_set_cache_model(created, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
         // Must precede the first web process.
         webkit_web_context_set_sandbox_enabled(created, TRUE);
         return created;
