@@ -1,6 +1,7 @@
 #include "browser/WebKitPane.h"
 
 #include "browser/FailureReason.h"
+#include "browser/MediaLoadWatch.h"
 #include "browser/MemoryCeiling.h"
 #include "browser/SameDocumentSteps.h"
 
@@ -98,7 +99,8 @@ struct WebKitPane::Engine {
                    }),
           options(view, pane.overlay_),
           dialogs(view),
-          steps(view, [&pane] { pane.RaiseDownloadComplete(); })
+          steps(view, [&pane] { pane.RaiseDownloadComplete(); }),
+          media(view, [&pane] { pane.LoadedButMedia(); })
     {
     }
 
@@ -111,6 +113,7 @@ struct WebKitPane::Engine {
     OptionMenu options;
     EngineDialogs dialogs;
     SameDocumentSteps steps;
+    MediaLoadWatch media;
 };
 
 WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder)
@@ -271,6 +274,7 @@ void WebKitPane::LoadChanged(WebKitLoadEvent event)
     case WEBKIT_LOAD_STARTED:
         loading_ = true;
         superseded_ = false;
+        reportedBeforeMedia_ = false;
         if (errorPage_ == ErrorPage::Requested) {
             errorPage_ = ErrorPage::Loading;  // keeps the failed address
         } else {
@@ -286,6 +290,7 @@ void WebKitPane::LoadChanged(WebKitLoadEvent event)
             superseded_ = false;
             return;
         }
+        if (std::exchange(reportedBeforeMedia_, false)) return;
         // A failed load reports once, when its error page is on show.
         if (errorPage_ == ErrorPage::Requested) return;
         errorPage_ = ErrorPage::None;
@@ -294,6 +299,16 @@ void WebKitPane::LoadChanged(WebKitLoadEvent event)
     default:
         break;
     }
+}
+
+void WebKitPane::LoadedButMedia()
+{
+    // The page is in and its media streams on, maybe for ever: the load has
+    // ended for the viewer. Its own end, if it comes, reports nothing more.
+    if (!loading_ || superseded_ || errorPage_ == ErrorPage::Requested) return;
+    reportedBeforeMedia_ = true;
+    errorPage_ = ErrorPage::None;
+    RaiseDownloadComplete();
 }
 
 gboolean WebKitPane::LoadFailed(WebKitLoadEvent, gchar* uri, GError* error)

@@ -48,6 +48,10 @@ TEST_P(MediaTest, PlaysWithSoundWithoutAClick)
                            << Evaluate("media.paused");
     EXPECT_EQ(Evaluate("media.muted"), "false");
     EXPECT_EQ(Evaluate("media.audioTracks.length"), "1");
+    // One report for the page, whether it came before the file was all in
+    // or after.
+    ASSERT_TRUE(RoundTrip());
+    EXPECT_EQ(completions, 1);
 }
 
 std::string Muxed(const std::string& video, const std::string& audio, const std::string& muxer,
@@ -88,9 +92,10 @@ protected:
     void SetUp() override
     {
         // A second of sound, sent once a second for as long as anyone listens.
-        ASSERT_TRUE(MakeMedia("audiotestsrc num-buffers=43 ! audioconvert ! "
-                              "lamemp3enc target=bitrate bitrate=128 cbr=true ! filesink location=radio.mp3",
-                              "radio.mp3"));
+        ASSERT_TRUE(
+            MakeMedia("audiotestsrc num-buffers=43 ! audioconvert ! "
+                      "lamemp3enc target=bitrate bitrate=128 cbr=true ! filesink location=radio.mp3",
+                      "radio.mp3"));
         server.Trickle(stream, "audio/mpeg", ReadBytes("radio.mp3"), {}, 1s);
         server.Page("/radio", "<audio autoplay src='" + stream +
                                   "'></audio><script>media = document.querySelector('audio')</script>");
@@ -106,8 +111,8 @@ TEST_F(RadioTest, PlaysOnEveryVisitAndLeavesNoStreamBehind)
         ASSERT_TRUE(WaitForCompletion());
         EXPECT_TRUE(PumpUntil([&] { return Evaluate("media.currentTime > 0.5") == "true"; }, 20s,
                               "the radio to play"))
-            << "error " << Evaluate("media.error && media.error.code") << ", paused " << Evaluate("media.paused")
-            << ", asked for " << server.Requests(stream) << " times";
+            << "error " << Evaluate("media.error && media.error.code") << ", paused "
+            << Evaluate("media.paused") << ", asked for " << server.Requests(stream) << " times";
 
         const auto left = std::chrono::steady_clock::now();
         Open(server.Url("/other"));
@@ -116,6 +121,25 @@ TEST_F(RadioTest, PlaysOnEveryVisitAndLeavesNoStreamBehind)
                               "every stream connection closed"));
         EXPECT_LT(std::chrono::steady_clock::now() - left, SpeedBound(2s));
     }
+}
+
+// The engine counts the stream among the page's loads, which would never end:
+// the page is reported once it is in, and once only, however long it plays.
+TEST_F(RadioTest, ReportsItsPageOnceWhileItPlays)
+{
+    const std::string radio = server.Url("/radio");
+    const std::string other = server.Url("/other");
+    Open(radio);
+    ASSERT_TRUE(WaitForCompletion());
+    EXPECT_EQ(Location(), radio);
+    // Seconds of stream come in; then another channel, whose report comes
+    // after any the radio's page would still make.
+    ASSERT_TRUE(PumpUntil([&] { return Evaluate("media.currentTime > 3") == "true"; }, 20s,
+                          "three seconds of radio"));
+    Open(other);
+    ASSERT_TRUE(WaitForCompletion());
+    ASSERT_TRUE(RoundTrip());
+    EXPECT_EQ(reported, (std::vector<std::string>{radio, other}));
 }
 
 }  // namespace
