@@ -66,7 +66,7 @@ void MediaLoadWatch::LoadChanged(WebKitLoadEvent event)
         Check();
         break;
     case WEBKIT_LOAD_FINISHED:
-        told_ = true;  // the engine has told itself
+        told_ = true;  // ended by itself: the pane reports that end
         break;
     default:
         break;
