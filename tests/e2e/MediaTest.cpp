@@ -142,4 +142,20 @@ TEST_F(RadioTest, ReportsItsPageOnceWhileItPlays)
     EXPECT_EQ(reported, (std::vector<std::string>{radio, other}));
 }
 
+// Only media may go on loading: a page still loading anything else is not
+// in yet, however long its radio has been playing.
+TEST_F(RadioTest, APageStillLoadingMoreThanMediaIsNotReported)
+{
+    server.Trickle("/endless.txt", "text/plain", "more ", {}, 200ms);
+    server.Page("/radio-and-more", "<audio autoplay src='" + stream +
+                                       "'></audio><script>media = document.querySelector('audio'); "
+                                       "fetch('/endless.txt').then(r => r.text())</script>");
+    Open(server.Url("/radio-and-more"));
+    // The page's script may not have run yet when asked.
+    ASSERT_TRUE(PumpUntil([&] { return Evaluate("self.media ? media.currentTime > 2 : false") == "true"; },
+                          20s, "two seconds of radio"));
+    ASSERT_TRUE(RoundTrip());
+    EXPECT_EQ(completions, 0);
+}
+
 }  // namespace
