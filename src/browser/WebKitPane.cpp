@@ -1,6 +1,7 @@
 #include "browser/WebKitPane.h"
 
 #include "browser/FailureReason.h"
+#include "browser/MediaLoadWatch.h"
 #include "browser/MemoryCeiling.h"
 #include "browser/SameDocumentSteps.h"
 
@@ -68,9 +69,15 @@ WebKitWebContext* SharedContext()
             WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager.get(),
                                             "memory-pressure-settings", memory, nullptr));
         webkit_memory_pressure_settings_free(memory);
-        // Keeps fewer pages and resources in memory than a tabbed browser's
-        // default: a channel's page is rarely gone back to.
-        webkit_web_context_set_cache_model(created, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+        // No disk cache, and with it none of the engine's speculative loads:
+        // from a page's second visit on, the network process fetches what
+        // the page loaded before as soon as the page is asked for, and hands
+        // it to the page when that fetch ends. An endless stream (a radio)
+        // never ends: the page's player waits on it for ever, and the fetch,
+        // which belongs to no page, goes on after the channel has changed.
+        // Keeps fewer pages in memory too: a channel's page is rarely gone
+        // back to.
+        webkit_web_context_set_cache_model(created, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
         // Must precede the first web process.
         webkit_web_context_set_sandbox_enabled(created, TRUE);
         return created;
@@ -96,7 +103,8 @@ struct WebKitPane::Engine {
                    }),
           options(view, pane.overlay_),
           dialogs(view),
-          steps(view, [&pane] { pane.RaiseDownloadComplete(); })
+          steps(view, [&pane] { pane.RaiseDownloadComplete(); }),
+          media(view, [&pane] { pane.LoadedButMedia(); })
     {
         guard.WatchShownResponses();
     }
@@ -110,6 +118,7 @@ struct WebKitPane::Engine {
     OptionMenu options;
     EngineDialogs dialogs;
     SameDocumentSteps steps;
+    MediaLoadWatch media;
 };
 
 WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder)
@@ -281,6 +290,7 @@ void WebKitPane::LoadChanged(WebKitLoadEvent event)
     case WEBKIT_LOAD_STARTED:
         loading_ = true;
         superseded_ = false;
+        reportedBeforeMedia_ = false;
         if (errorPage_ == ErrorPage::Requested) {
             errorPage_ = ErrorPage::Loading;  // keeps the failed address
         } else {
@@ -296,6 +306,7 @@ void WebKitPane::LoadChanged(WebKitLoadEvent event)
             superseded_ = false;
             return;
         }
+        if (std::exchange(reportedBeforeMedia_, false)) return;
         // A failed load reports once, when its error page is on show.
         if (errorPage_ == ErrorPage::Requested) return;
         errorPage_ = ErrorPage::None;
@@ -304,6 +315,16 @@ void WebKitPane::LoadChanged(WebKitLoadEvent event)
     default:
         break;
     }
+}
+
+void WebKitPane::LoadedButMedia()
+{
+    // The page is in and its media streams on, maybe for ever: the load has
+    // ended for the viewer. Its own end, if it comes, reports nothing more.
+    if (!loading_ || superseded_ || errorPage_ == ErrorPage::Requested) return;
+    reportedBeforeMedia_ = true;
+    errorPage_ = ErrorPage::None;
+    RaiseDownloadComplete();
 }
 
 gboolean WebKitPane::LoadFailed(WebKitLoadEvent, gchar* uri, GError* error)

@@ -60,6 +60,8 @@ private:
     gboolean PermissionRequested(WebKitPermissionRequest* request);
     gboolean DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
     void RaiseDownloadComplete();
+    // The page has come in but for its media, still streaming.
+    void LoadedButMedia();
     // The view's element goes full screen or leaves it; the engine's own
     // handler then makes the window full screen or gives it back.
     gboolean EnterFullScreen();
@@ -87,6 +89,7 @@ private:
     WebKitWebView* view_ = nullptr;  // the engine's, once there
     bool loading_ = false;
     bool superseded_ = false;
+    bool reportedBeforeMedia_ = false;  // the load in progress has reported
     std::string failedUri_;
     // The program's error page: asked for in place of a failed load (whose
     // own end is then no page), then loading; it reports as that load.

@@ -4,6 +4,7 @@
 
 #include "support/MediaFile.h"
 #include "support/PaneTest.h"
+#include "support/SpeedBound.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -47,6 +48,10 @@ TEST_P(MediaTest, PlaysWithSoundWithoutAClick)
                            << Evaluate("media.paused");
     EXPECT_EQ(Evaluate("media.muted"), "false");
     EXPECT_EQ(Evaluate("media.audioTracks.length"), "1");
+    // One report for the page, whether it came before the file was all in
+    // or after.
+    ASSERT_TRUE(RoundTrip());
+    EXPECT_EQ(completions, 1);
 }
 
 std::string Muxed(const std::string& video, const std::string& audio, const std::string& muxer,
@@ -73,5 +78,84 @@ INSTANTIATE_TEST_SUITE_P(
                       Format{"OggVorbis", "sound.ogg", "audio/ogg", "audio",
                              std::string(kSound) + " ! vorbisenc ! oggmux ! filesink location=sound.ogg"}),
     [](const ::testing::TestParamInfo<Format>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// An internet radio: an MP3 stream with no length, paced at its bit rate.
+class RadioTest : public PaneTest {
+protected:
+    TempDir dir;
+    const std::string stream = "/stream/radio.mp3";
+
+    void SetUp() override
+    {
+        // A second of sound, sent once a second for as long as anyone listens.
+        ASSERT_TRUE(
+            MakeMedia("audiotestsrc num-buffers=43 ! audioconvert ! "
+                      "lamemp3enc target=bitrate bitrate=128 cbr=true ! filesink location=radio.mp3",
+                      "radio.mp3"));
+        server.Trickle(stream, "audio/mpeg", ReadBytes("radio.mp3"), {}, 1s);
+        server.Page("/radio", "<audio autoplay src='" + stream +
+                                  "'></audio><script>media = document.querySelector('audio')</script>");
+        server.Page("/other", "<p>another channel</p>");
+    }
+};
+
+TEST_F(RadioTest, PlaysOnEveryVisitAndLeavesNoStreamBehind)
+{
+    for (int visit = 1; visit <= 4; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit));
+        Open(server.Url("/radio"));
+        ASSERT_TRUE(WaitForCompletion());
+        EXPECT_TRUE(PumpUntil([&] { return Evaluate("media.currentTime > 0.5") == "true"; }, 20s,
+                              "the radio to play"))
+            << "error " << Evaluate("media.error && media.error.code") << ", paused "
+            << Evaluate("media.paused") << ", asked for " << server.Requests(stream) << " times";
+
+        const auto left = std::chrono::steady_clock::now();
+        Open(server.Url("/other"));
+        ASSERT_TRUE(WaitForCompletion());
+        EXPECT_TRUE(PumpUntil([&] { return server.TricklesEnded(stream) == server.Requests(stream); }, 20s,
+                              "every stream connection closed"));
+        EXPECT_LT(std::chrono::steady_clock::now() - left, SpeedBound(2s));
+    }
+}
+
+// The engine counts the stream among the page's loads, which would never end:
+// the page is reported once it is in, and once only, however long it plays.
+TEST_F(RadioTest, ReportsItsPageOnceWhileItPlays)
+{
+    const std::string radio = server.Url("/radio");
+    const std::string other = server.Url("/other");
+    Open(radio);
+    ASSERT_TRUE(WaitForCompletion());
+    EXPECT_EQ(Location(), radio);
+    // Seconds of stream come in; then another channel, whose report comes
+    // after any the radio's page would still make.
+    ASSERT_TRUE(PumpUntil([&] { return Evaluate("media.currentTime > 3") == "true"; }, 20s,
+                          "three seconds of radio"));
+    Open(other);
+    ASSERT_TRUE(WaitForCompletion());
+    ASSERT_TRUE(RoundTrip());
+    EXPECT_EQ(reported, (std::vector<std::string>{radio, other}));
+}
+
+// Only media may go on loading: a page still loading anything else is not
+// in yet, however long its radio has been playing.
+TEST_F(RadioTest, APageStillLoadingMoreThanMediaIsNotReported)
+{
+    server.Trickle("/endless.txt", "text/plain", "more ", {}, 200ms);
+    server.Page("/radio-and-more", "<audio autoplay src='" + stream +
+                                       "'></audio><script>media = document.querySelector('audio'); "
+                                       "fetch('/endless.txt').then(r => r.text())</script>");
+    Open(server.Url("/radio-and-more"));
+    // The page's script may not have run yet when asked.
+    ASSERT_TRUE(PumpUntil([&] { return Evaluate("self.media ? media.currentTime > 2 : false") == "true"; },
+                          20s, "two seconds of radio"));
+    ASSERT_TRUE(RoundTrip());
+    EXPECT_EQ(completions, 0);
+}
 
 }  // namespace
