@@ -1,5 +1,6 @@
 #include "browser/WebKitPane.h"
 
+#include "browser/ContextMenuTrim.h"
 #include "browser/FailureReason.h"
 #include "browser/MemoryCeiling.h"
 #include "browser/SameDocumentSteps.h"
@@ -92,6 +93,7 @@ struct WebKitPane::Engine {
                    }),
           options(view, pane.overlay_),
           dialogs(view),
+          menu(view),
           steps(view, [&pane] { pane.RaiseDownloadComplete(); })
     {
     }
@@ -104,6 +106,7 @@ struct WebKitPane::Engine {
     CrashRecovery recovery;
     OptionMenu options;
     EngineDialogs dialogs;
+    ContextMenuTrim menu;
     SameDocumentSteps steps;
 };
 

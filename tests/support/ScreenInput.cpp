@@ -23,10 +23,23 @@ void ScreenMove(GtkWidget* widget, int x, int y)
     XFlush(XDisplay());
 }
 
-void ScreenClick(GtkWidget* widget, int x, int y)
+void ScreenClick(GtkWidget* widget, int x, int y, unsigned button)
+{
+    ScreenMove(widget, x, y);
+    XTestFakeButtonEvent(XDisplay(), button, True, CurrentTime);
+    XTestFakeButtonEvent(XDisplay(), button, False, CurrentTime);
+    XFlush(XDisplay());
+}
+
+void ScreenPress(GtkWidget* widget, int x, int y)
 {
     ScreenMove(widget, x, y);
     XTestFakeButtonEvent(XDisplay(), 1, True, CurrentTime);
+    XFlush(XDisplay());
+}
+
+void ScreenRelease()
+{
     XTestFakeButtonEvent(XDisplay(), 1, False, CurrentTime);
     XFlush(XDisplay());
 }
