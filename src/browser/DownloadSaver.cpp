@@ -192,16 +192,17 @@ private:
     std::string failure_;
 };
 
-DownloadSaver::DownloadSaver(WebKitWebView* view, Gtk::Overlay& overlay, Report report)
+DownloadSaver::DownloadSaver(WebKitWebView* view, Gtk::Overlay& overlay, PaneNotice& notice)
     : view_(view),
       context_(webkit_web_view_get_context(view)),
-      report_(std::move(report)),
+      notice_(notice),
       gate_(view),
       progress_(overlay)
 {
     forms::ConnectSignal<&DownloadSaver::Started>(context_, "download-started", this);
     // After the gate's own handler, which watches the page's navigations.
     forms::ConnectSignal<&DownloadSaver::DecidePolicy>(view_, "decide-policy", this);
+    forms::ConnectSignal<&DownloadSaver::LoadChanged>(view_, "load-changed", this);
 }
 
 DownloadSaver::~DownloadSaver()
@@ -253,10 +254,14 @@ gboolean DownloadSaver::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolic
     return TRUE;
 }
 
-void DownloadSaver::Refuse(const std::string& sentence)
+void DownloadSaver::LoadChanged(WebKitLoadEvent event)
 {
-    if (report_) report_(sentence);
+    // What the notice says is news of the page that goes now (a file it
+    // saved, or tried to): none of the next one's.
+    if (event == WEBKIT_LOAD_COMMITTED) notice_.Hide();
 }
+
+void DownloadSaver::Refuse(const std::string& sentence) { notice_.Show(sentence); }
 
 int DownloadSaver::Running() const
 {
@@ -289,7 +294,7 @@ void DownloadSaver::Started(WebKitDownload* download)
 
 void DownloadSaver::Ended(Transfer* transfer, const std::string& sentence)
 {
-    if (report_ && !transfer->Refused() && !sentence.empty()) report_(sentence);
+    if (!transfer->Refused() && !sentence.empty()) notice_.Show(sentence);
     // Ended inside one of the download's own signals: the transfer is
     // freed at the next main-loop turn.
     for (auto owned = transfers_.begin(); owned != transfers_.end(); ++owned)

@@ -84,8 +84,7 @@ struct WebKitPane::Engine {
           view(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(),
                                             "website-policies", policies.get(), nullptr))),
           widget(Glib::wrap(GTK_WIDGET(view))),
-          downloads(view, pane.overlay_,
-                    [&pane](const std::string& sentence) { pane.notice_.Show(sentence); }),
+          downloads(view, pane.overlay_, pane.notice_),
           guard(view),
           recovery(view, guard,
                    [&pane](const std::string& address, const std::string& reason) {

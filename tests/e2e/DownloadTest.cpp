@@ -311,4 +311,31 @@ TEST_F(DownloadTest, ALongNameIsShortInTheNotice)
     EXPECT_LT(pane.Notice().size(), 200u);
 }
 
+// A notice is news of the page it came with: a move within the page keeps
+// it, the next page takes it away at once (not after its fifteen seconds).
+TEST_F(DownloadTest, ANoticeGoesWithItsPage)
+{
+    server.Page("/next", "<title>next</title><p>the next page</p>");
+    ShowPage();
+    Attachment("/file", "report.txt", "bytes");
+    ASSERT_TRUE(Download("/file"));
+    const std::string notice = pane.Notice();
+    ASSERT_NE(notice.find("report.txt"), std::string::npos) << notice;
+
+    const int before = completions;
+    Evaluate("location.hash = 'below'");
+    ASSERT_TRUE(PumpUntil([&] { return completions > before; }, 20s, "the move within the page"));
+    EXPECT_EQ(Location(), server.Url("/page#below"));
+    EXPECT_EQ(pane.Notice(), notice);
+
+    Open(server.Url("/next"));
+    ASSERT_TRUE(WaitForCompletion());
+    EXPECT_EQ(Location(), server.Url("/next"));
+    EXPECT_EQ(pane.Notice(), "");
+
+    // The next page's own notice shows as ever.
+    ASSERT_TRUE(Download("/file"));
+    EXPECT_NE(pane.Notice().find("report (1).txt"), std::string::npos) << pane.Notice();
+}
+
 }  // namespace
