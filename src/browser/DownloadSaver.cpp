@@ -1,5 +1,6 @@
 #include "browser/DownloadSaver.h"
 
+#include "core/ContentDisposition.h"
 #include "core/DownloadFile.h"
 #include "core/GLibPtr.h"
 #include "core/LeftOverFiles.h"
@@ -85,7 +86,7 @@ private:
         if (refused_ || stopping_) return TRUE;
         folder_ = FolderOverride().empty() ? core::UserDownloadFolder() : FolderOverride();
         core::RemoveLeftOverPartialDownloadsOnce(folder_);  // of a run that was killed
-        name_ = core::SafeDownloadName(suggested ? suggested : "");
+        name_ = core::SafeDownloadName(SentName().value_or(suggested ? suggested : ""));
         const auto partial = core::PartialDownloadPath(folder_, name_);
         if (const auto* error = std::get_if<core::FileError>(&partial)) {
             Stop(forms::messages::DownloadFolderUnusable(*error));
@@ -151,6 +152,21 @@ private:
         const std::string& path = std::get<std::string>(placed);
         const core::GCharPtr base(g_path_get_basename(path.c_str()));
         saver_.Ended(this, forms::messages::DownloadSaved(core::ShortNameForNotice(base.get()), folder_));
+    }
+
+    // The name the server's header suggests, read by the program: the
+    // engine's own suggestion takes an extended name only in UTF-8 or
+    // Latin-1, and one in Shift_JIS became the address's last part. (A raw
+    // Shift_JIS name is lost before either reading: the network library
+    // makes a header valid UTF-8 with replacement marks.)
+    std::optional<std::string> SentName() const
+    {
+        WebKitURIResponse* response = webkit_download_get_response(download_.get());
+        SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
+        const char* disposition =
+            headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+        if (!disposition) return std::nullopt;
+        return core::DispositionFileName(core::HeaderBytes(disposition));
     }
 
     // The size the server announced, 0 when it did not.
