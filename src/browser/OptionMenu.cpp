@@ -1,13 +1,16 @@
 #include "browser/OptionMenu.h"
 
 #include "core/GLibPtr.h"
+#include "forms/Dispatch.h"
 #include "forms/GObjectPtr.h"
 #include "forms/Signal.h"
 
+#include <glibmm/main.h>
 #include <gtkmm/window.h>
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace browser {
 namespace {
@@ -76,17 +79,24 @@ OptionMenu::OptionMenu(WebKitWebView* view, Gtk::Widget& viewWidget)
     list_.signal_cursor_changed().connect(forms::Dispatched(this, &OptionMenu::CursorMoved));
     popover_.signal_closed().connect(forms::Dispatched(this, &OptionMenu::PopoverClosed));
     forms::ConnectSignal<&OptionMenu::Show>(view_, "show-option-menu", this);
+    // Before the view's own handlers, which pass the events to the page.
+    forms::ConnectSignal<&OptionMenu::ViewPressed>(view_, "button-press-event", this);
+    forms::ConnectSignal<&OptionMenu::ViewReleased>(view_, "button-release-event", this);
+    forms::ConnectSignal<&OptionMenu::ViewDragged>(view_, "motion-notify-event", this);
 }
 
 OptionMenu::~OptionMenu()
 {
     g_signal_handlers_disconnect_by_data(view_, this);
+    refocus_.disconnect();
     Forget();
 }
 
 gboolean OptionMenu::Show(WebKitOptionMenu* menu, GdkEvent*, GdkRectangle* rectangle)
 {
     Forget();
+    // The engine asks on the press; the release may have come since.
+    openingPress_ = buttonDown_;
     menu_ = WEBKIT_OPTION_MENU(g_object_ref(menu));
     forms::ConnectSignal<&OptionMenu::ClosedByPage>(menu_, "close", this);
     const int selected = Fill();
@@ -165,8 +175,11 @@ void OptionMenu::SizeFor(const GdkRectangle* rectangle)
     const int selectWidth = rectangle ? rectangle->width : 0;
     const int width = std::clamp(std::max(textWidth + 12, selectWidth), 1, maxWidth);
     gtk_tree_view_column_set_fixed_width(column_, width);
-    scroller_.set_min_content_width(width);
+    // Each bound is checked against the other as it is set: the last list's
+    // bounds go first, or a wider list would pass a minimum above them.
+    scroller_.set_min_content_width(-1);
     scroller_.set_max_content_width(width);
+    scroller_.set_min_content_width(width);
     scroller_.set_max_content_height(maxHeight);
 }
 
@@ -205,26 +218,105 @@ void OptionMenu::CursorMoved()
     gtk_tree_path_free(to);
 }
 
-void OptionMenu::ClosedByPage() { popover_.popdown(); }
+// Closed at once: a close asked for while the list is still fading in
+// (a quick choice, a click elsewhere) would otherwise leave it open.
+void OptionMenu::ClosedByPage() { popover_.hide(); }
 
 void OptionMenu::Chosen(const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn*)
 {
+    // A group's label or a disabled option: the list stays.
+    if (const int row = gtk_tree_path_get_indices(const_cast<GtkTreePath*>(path.gobj()))[0]; IsChoosable(row))
+        Choose(row);
+}
+
+void OptionMenu::Choose(int row)
+{
     GtkTreeModel* model = gtk_tree_view_get_model(list_.gobj());
     GtkTreeIter iter;
-    if (!menu_ || !model || !gtk_tree_model_get_iter(model, &iter, const_cast<GtkTreePath*>(path.gobj())))
-        return;
+    if (!menu_ || !model || !gtk_tree_model_iter_nth_child(model, &iter, nullptr, row)) return;
     guint item = 0;
-    gboolean choosable = FALSE;
-    gtk_tree_model_get(model, &iter, kItem, &item, kChoosable, &choosable, -1);
-    if (!choosable) return;  // a group's label or a disabled option: the list stays
+    gtk_tree_model_get(model, &iter, kItem, &item, -1);
     webkit_option_menu_activate_item(menu_, item);
-    popover_.popdown();
+    popover_.hide();
 }
 
 void OptionMenu::FocusMoved(Gtk::Widget* widget)
 {
     if (widget && widget->is_ancestor(popover_)) return;
-    popover_.popdown();
+    // The view takes the focus on the release of the press that opened the
+    // list: the list stays, and has the keys again at the next turn.
+    if (releasing_ && widget && widget->gobj() == GTK_WIDGET(view_)) {
+        if (!refocus_.connected())
+            refocus_ = Glib::signal_idle().connect([this] {
+                forms::Dispatch([this] { FocusList(); });
+                return false;
+            });
+        return;
+    }
+    popover_.hide();
+}
+
+void OptionMenu::FocusList()
+{
+    releasing_ = false;
+    if (menu_) list_.grab_focus();
+}
+
+gboolean OptionMenu::ViewPressed(GdkEventButton* event)
+{
+    if (event->button != 1) return FALSE;
+    // A press on the page while the list shows is a click elsewhere: the
+    // focus it moves closes the list.
+    buttonDown_ = true;
+    openingPress_ = false;
+    releasing_ = false;
+    return FALSE;
+}
+
+gboolean OptionMenu::ViewReleased(GdkEventButton* event)
+{
+    if (event->button != 1) return FALSE;
+    buttonDown_ = false;
+    if (!menu_ || !std::exchange(openingPress_, false)) return FALSE;
+    if (const int row = ChoosableRowAt(event->x_root, event->y_root); row >= 0) {
+        Choose(row);
+        return FALSE;
+    }
+    releasing_ = true;
+    return FALSE;  // the page gets its release as with any click
+}
+
+gboolean OptionMenu::ViewDragged(GdkEventMotion* event)
+{
+    if (!menu_ || !openingPress_) return FALSE;
+    // The row under a dragging press is the one a release would take.
+    if (const int row = ChoosableRowAt(event->x_root, event->y_root); row >= 0 && row != cursor_) {
+        cursor_ = row;
+        GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+        gtk_tree_view_set_cursor(list_.gobj(), path, nullptr, FALSE);
+        gtk_tree_path_free(path);
+    }
+    return FALSE;
+}
+
+int OptionMenu::ChoosableRowAt(double rootX, double rootY)
+{
+    Glib::RefPtr<Gdk::Window> window = list_.get_window();
+    if (!list_.get_mapped() || !window) return -1;
+    int originX = 0;
+    int originY = 0;
+    window->get_origin(originX, originY);
+    const int x = static_cast<int>(rootX) - originX;
+    const int y = static_cast<int>(rootY) - originY;
+    if (x < 0 || y < 0 || x >= list_.get_allocated_width() || y >= list_.get_allocated_height()) return -1;
+    int binX = 0;
+    int binY = 0;
+    gtk_tree_view_convert_widget_to_bin_window_coords(list_.gobj(), x, y, &binX, &binY);
+    GtkTreePath* path = nullptr;
+    if (!gtk_tree_view_get_path_at_pos(list_.gobj(), binX, binY, &path, nullptr, nullptr, nullptr)) return -1;
+    const int row = gtk_tree_path_get_indices(path)[0];
+    gtk_tree_path_free(path);
+    return IsChoosable(row) ? row : -1;
 }
 
 void OptionMenu::PopoverClosed()
@@ -233,6 +325,8 @@ void OptionMenu::PopoverClosed()
     if (!menu) return;
     menu_ = nullptr;
     focus_.disconnect();
+    openingPress_ = false;
+    releasing_ = false;
     g_signal_handlers_disconnect_by_data(menu, this);
     webkit_option_menu_close(menu);
     g_object_unref(menu);
@@ -241,6 +335,8 @@ void OptionMenu::PopoverClosed()
 void OptionMenu::Forget()
 {
     focus_.disconnect();
+    openingPress_ = false;
+    releasing_ = false;
     if (!menu_) return;
     g_signal_handlers_disconnect_by_data(menu_, this);
     webkit_option_menu_close(menu_);

@@ -41,7 +41,8 @@ void ScreenPress(GtkWidget* widget, int x, int y)
 void ScreenRelease()
 {
     XTestFakeButtonEvent(XDisplay(), 1, False, CurrentTime);
-    XFlush(XDisplay());
+    // Its event is then in the queue: the loop's next turns deliver it.
+    XSync(XDisplay(), False);
 }
 
 void ScreenKey(const std::string& name)
