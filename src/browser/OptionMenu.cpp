@@ -1,6 +1,7 @@
 #include "browser/OptionMenu.h"
 
-#include "core/GLibPtr.h"
+#include "browser/OptionListModel.h"
+
 #include "forms/Dispatch.h"
 #include "forms/GObjectPtr.h"
 #include "forms/Signal.h"
@@ -15,32 +16,17 @@
 namespace browser {
 namespace {
 
-enum Column { kLabel, kItem, kChoosable, kIndent, kColumns };
-
-// A label is cut to this many characters before it meets the list: it is
-// ellipsized far sooner anyway, and a page's megabyte of text would cost
-// its layout on every draw.
-constexpr glong kLabelCharacters = 500;
 // Labels measured for the list's width; the rest take what these leave.
 constexpr guint kMeasured = 300;
 constexpr int kMaxHeight = 400;
 constexpr int kMargin = 64;  // between the list and the window's edges
-
-std::string Shortened(const char* label)
-{
-    if (!label) return {};
-    if (std::strlen(label) <= static_cast<std::size_t>(kLabelCharacters)) return label;
-    if (g_utf8_strlen(label, -1) <= kLabelCharacters) return label;
-    const core::GCharPtr cut(g_utf8_substring(label, 0, kLabelCharacters));
-    return std::string(cut.get()) + "\u2026";
-}
 
 gboolean Choosable(GtkTreeSelection*, GtkTreeModel* model, GtkTreePath* path, gboolean, gpointer) noexcept
 {
     GtkTreeIter iter;
     gboolean choosable = FALSE;
     if (gtk_tree_model_get_iter(model, &iter, path))
-        gtk_tree_model_get(model, &iter, kChoosable, &choosable, -1);
+        gtk_tree_model_get(model, &iter, kOptionChoosable, &choosable, -1);
     return choosable;
 }
 
@@ -56,8 +42,8 @@ OptionMenu::OptionMenu(WebKitWebView* view, Gtk::Widget& viewWidget)
     renderer_ = gtk_cell_renderer_text_new();
     g_object_set(renderer_, "ellipsize", PANGO_ELLIPSIZE_END, "single-paragraph-mode", TRUE, "ypad", 2,
                  nullptr);
-    column_ = gtk_tree_view_column_new_with_attributes("", renderer_, "text", kLabel, "sensitive", kChoosable,
-                                                       "xpad", kIndent, nullptr);
+    column_ = gtk_tree_view_column_new_with_attributes("", renderer_, "text", kOptionLabel, "sensitive",
+                                                       kOptionChoosable, "xpad", kOptionIndent, nullptr);
     // Fixed sizes let the list lay out only the rows on show.
     gtk_tree_view_column_set_sizing(column_, GTK_TREE_VIEW_COLUMN_FIXED);
     gtk_tree_view_append_column(list, column_);
@@ -119,23 +105,16 @@ gboolean OptionMenu::Show(WebKitOptionMenu* menu, GdkEvent*, GdkRectangle* recta
 
 int OptionMenu::Fill()
 {
-    const forms::GObjectPtr<GtkListStore> store(
-        gtk_list_store_new(kColumns, G_TYPE_STRING, G_TYPE_UINT, G_TYPE_BOOLEAN, G_TYPE_UINT));
-    int selected = -1;
+    const forms::GObjectPtr<GtkTreeModel> model(NewOptionListModel(menu_));
+    gtk_tree_view_set_model(list_.gobj(), model.get());
     const guint count = webkit_option_menu_get_n_items(menu_);
     for (guint i = 0; i < count; ++i) {
         WebKitOptionMenuItem* item = webkit_option_menu_get_item(menu_, i);
-        const std::string label = Shortened(webkit_option_menu_item_get_label(item));
-        const gboolean choosable =
-            webkit_option_menu_item_is_enabled(item) && !webkit_option_menu_item_is_group_label(item);
-        const guint indent = webkit_option_menu_item_is_group_child(item) ? 16 : 6;
-        gtk_list_store_insert_with_values(store.get(), nullptr, -1, kLabel, label.c_str(), kItem, i,
-                                          kChoosable, choosable, kIndent, indent, -1);
-        if (selected < 0 && choosable && webkit_option_menu_item_is_selected(item))
-            selected = static_cast<int>(i);
+        if (webkit_option_menu_item_is_selected(item) && webkit_option_menu_item_is_enabled(item) &&
+            !webkit_option_menu_item_is_group_label(item))
+            return static_cast<int>(i);
     }
-    gtk_tree_view_set_model(list_.gobj(), GTK_TREE_MODEL(store.get()));
-    return selected;
+    return -1;
 }
 
 void OptionMenu::SizeFor(const GdkRectangle* rectangle)
@@ -149,7 +128,7 @@ void OptionMenu::SizeFor(const GdkRectangle* rectangle)
     for (guint i = 0; more && i < kMeasured; ++i, more = gtk_tree_model_iter_next(model, &iter)) {
         gchar* label = nullptr;
         guint indent = 0;
-        gtk_tree_model_get(model, &iter, kLabel, &label, kIndent, &indent, -1);
+        gtk_tree_model_get(model, &iter, kOptionLabel, &label, kOptionIndent, &indent, -1);
         layout->set_text(label ? label : "");
         g_free(label);
         int width = 0;
@@ -189,7 +168,7 @@ bool OptionMenu::IsChoosable(int row) const
     GtkTreeIter iter;
     gboolean choosable = FALSE;
     if (model && row >= 0 && gtk_tree_model_iter_nth_child(model, &iter, nullptr, row))
-        gtk_tree_model_get(model, &iter, kChoosable, &choosable, -1);
+        gtk_tree_model_get(model, &iter, kOptionChoosable, &choosable, -1);
     return choosable;
 }
 
@@ -235,7 +214,7 @@ void OptionMenu::Choose(int row)
     GtkTreeIter iter;
     if (!menu_ || !model || !gtk_tree_model_iter_nth_child(model, &iter, nullptr, row)) return;
     guint item = 0;
-    gtk_tree_model_get(model, &iter, kItem, &item, -1);
+    gtk_tree_model_get(model, &iter, kOptionItem, &item, -1);
     webkit_option_menu_activate_item(menu_, item);
     popover_.hide();
 }

@@ -18,8 +18,8 @@ namespace browser {
 // The page's text never decides the size of the list: its width lies
 // between the <select>'s own and what the window and the monitor allow,
 // labels too long for it end in an ellipsis, and past a few hundred pixels
-// of height it scrolls. Rows are drawn only where they show, so a list of a
-// hundred thousand options opens at once.
+// of height it scrolls. Rows are read and drawn only where they show, so a
+// list of a hundred thousand options opens at once.
 //
 // A list opened by a press stays when the button comes up, however long it
 // was held, and takes the option clicked next; a press dragged onto an
@@ -40,7 +40,7 @@ public:
 
 private:
     gboolean Show(WebKitOptionMenu* menu, GdkEvent* event, GdkRectangle* rectangle);
-    // Fills a fresh model with the menu's items; gives the row to select.
+    // Gives the list a model over the menu's items; gives the row to select.
     int Fill();
     void SizeFor(const GdkRectangle* rectangle);
     bool IsChoosable(int row) const;
