@@ -151,7 +151,8 @@ static int same(const XImage* a, const XImage* b)
            memcmp(a->data, b->data, (size_t)a->bytes_per_line * (size_t)a->height) == 0;
 }
 
-static int open_list(Display* display, const char* title, int x, int y, int left, int top, int width, int height)
+static int open_list(Display* display, const char* title, int x, int y, int left, int top, int width,
+                     int height)
 {
     Window window = find(display, DefaultRootWindow(display), title);
     if (!window) {
