@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace browser {
@@ -87,6 +88,7 @@ gboolean OptionMenu::Show(WebKitOptionMenu* menu, GdkEvent*, GdkRectangle* recta
     forms::ConnectSignal<&OptionMenu::ClosedByPage>(menu_, "close", this);
     const int selected = Fill();
     SizeFor(rectangle);
+    select_ = rectangle ? std::optional<GdkRectangle>(*rectangle) : std::nullopt;
     if (rectangle) popover_.set_pointing_to(*reinterpret_cast<Gdk::Rectangle*>(rectangle));
     popover_.popup();
     list_.grab_focus();
@@ -244,11 +246,18 @@ void OptionMenu::FocusList()
 gboolean OptionMenu::ViewPressed(GdkEventButton* event)
 {
     if (event->button != 1) return FALSE;
-    // A press on the page while the list shows is a click elsewhere: the
-    // focus it moves closes the list.
     buttonDown_ = true;
     openingPress_ = false;
     releasing_ = false;
+    // A press on the <select> of the list on show closes the list, as a
+    // drop-down's own button does; passed on, it would open it once more.
+    if (menu_ && select_ && event->x >= select_->x && event->y >= select_->y &&
+        event->x < select_->x + select_->width && event->y < select_->y + select_->height) {
+        popover_.hide();
+        return TRUE;
+    }
+    // Any other press on the page is a click elsewhere: the focus it moves
+    // closes the list.
     return FALSE;
 }
 

@@ -7,6 +7,8 @@
 #include <sigc++/connection.h>
 #include <webkit2/webkit2.h>
 
+#include <optional>
+
 namespace browser {
 
 // A page's drop-down list (a <select>) shown inside the window without
@@ -69,9 +71,10 @@ private:
     WebKitOptionMenu* menu_ = nullptr;  // one reference, while shown
     int cursor_ = -1;                   // the row the keys last chose
     sigc::connection focus_;
-    bool buttonDown_ = false;    // the view's first button, as its events tell
-    bool openingPress_ = false;  // the press that opened the list is held
-    bool releasing_ = false;     // its release is with the view, which takes the focus
+    std::optional<GdkRectangle> select_;  // the <select>'s place in the view
+    bool buttonDown_ = false;             // the view's first button, as its events tell
+    bool openingPress_ = false;           // the press that opened the list is held
+    bool releasing_ = false;              // its release is with the view, which takes the focus
     sigc::connection refocus_;
 };
 

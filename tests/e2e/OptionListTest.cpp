@@ -133,6 +133,16 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // Lets the button go; what the release brings has come once the page
+    // has answered since.
+    ::testing::AssertionResult Release()
+    {
+        ScreenRelease();
+        if (Evaluate("'after the release'") != "after the release")
+            return ::testing::AssertionFailure() << "no answer from the page after the release";
+        return PumpUntilIdle();
+    }
+
     bool Title(const std::string& title)
     {
         return PumpUntil(
@@ -204,8 +214,9 @@ TEST_F(OptionListTest, TheKeyboardChoosesPastAGroupLabel)
 
 // A click as people click: the button held a tenth of a second, let go
 // after the list has opened. The list stays and takes the next click's
-// option; a press dragged onto an option and let go there takes that one,
-// as the toolkit's own drop-downs do.
+// option, or closes at a click on its <select>; a press dragged onto an
+// option and let go there takes that one, as the toolkit's own drop-downs
+// do.
 TEST_F(OptionListTest, AListOpenedByAClickStaysThroughTheReleaseAndTakesTheNextClick)
 {
     ShowPage(
@@ -214,13 +225,20 @@ TEST_F(OptionListTest, AListOpenedByAClickStaysThroughTheReleaseAndTakesTheNextC
         "<option value='one'>one</option><option value='two'>two</option><option value='three'>three</option>"
         "<option value='four'>four</option></select>");
     ASSERT_TRUE(PressUntilOpen(100, 35, 100ms));
-    ScreenRelease();
-    // What the release brings has come once the page has answered since.
-    ASSERT_EQ(Evaluate("'after the release'"), "after the release");
-    ASSERT_TRUE(PumpUntilIdle());
+    ASSERT_TRUE(Release());
     EXPECT_TRUE(Pane().OptionMenuShown());
     EXPECT_TRUE(Pane().OptionList()->get_mapped());
 
+    // A click on the <select> closes its list, and it stays closed.
+    ScreenClick(GTK_WIDGET(View()), 100, 35);
+    ASSERT_TRUE(PumpUntil([&] { return !Pane().OptionMenuShown(); }, 10s, "the list closed"));
+    ASSERT_EQ(Evaluate("'after the click'"), "after the click");
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_FALSE(Pane().OptionMenuShown());
+    EXPECT_EQ(Evaluate("document.title"), "list");
+
+    ASSERT_TRUE(PressUntilOpen(100, 35, 100ms));
+    ASSERT_TRUE(Release());
     const auto [x, y] = RowCentre(2);
     ScreenClick(GTK_WIDGET(Rows()), x, y);
     ASSERT_TRUE(Title("chose three"));
