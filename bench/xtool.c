@@ -9,6 +9,11 @@
  *       person does: the pointer comes to rest there, the button goes down,
  *       and is let go a moment later; prints the time in microseconds of
  *       the release, where a click takes effect
+ *   xtool open-list TITLE X Y LEFT TOP WIDTH HEIGHT
+ *       clicks as above at (X, Y) and watches the rectangle LEFT, TOP,
+ *       WIDTH, HEIGHT of the window (where a drop-down list opened there
+ *       shows); prints the microseconds from the press to the first change
+ *       of its pixels, or fails after 30 s without one
  */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -135,6 +140,66 @@ static int click(Display* display, const char* title, int x, int y)
     return 0;
 }
 
+static XImage* grab(Display* display, Window window, int left, int top, int width, int height)
+{
+    return XGetImage(display, window, left, top, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
+}
+
+static int same(const XImage* a, const XImage* b)
+{
+    return a->bytes_per_line == b->bytes_per_line && a->height == b->height &&
+           memcmp(a->data, b->data, (size_t)a->bytes_per_line * (size_t)a->height) == 0;
+}
+
+static int open_list(Display* display, const char* title, int x, int y, int left, int top, int width,
+                     int height)
+{
+    Window window = find(display, DefaultRootWindow(display), title);
+    if (!window) {
+        fprintf(stderr, "xtool: no window named %s\n", title);
+        return 1;
+    }
+    int rx = 0, ry = 0;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rx, &ry, &child);
+    XTestFakeMotionEvent(display, -1, rx, ry, 0);
+    XSync(display, False);
+    usleep(150000);
+    XImage* before = grab(display, window, left, top, width, height);
+    if (!before) {
+        fprintf(stderr, "xtool: the rectangle is not in the window\n");
+        return 1;
+    }
+    XTestFakeButtonEvent(display, 1, True, 0);
+    XSync(display, False);
+    const long long pressed = now_us();
+    int released = 0;
+    int result = 1;
+    while (now_us() - pressed < 30 * 1000000LL) {
+        if (!released && now_us() - pressed >= 60000) {
+            XTestFakeButtonEvent(display, 1, False, 0);
+            XSync(display, False);
+            released = 1;
+        }
+        XImage* now = grab(display, window, left, top, width, height);
+        const int changed = now && !same(before, now);
+        if (now) XDestroyImage(now);
+        if (changed) {
+            printf("%lld\n", now_us() - pressed);
+            result = 0;
+            break;
+        }
+        usleep(1000);
+    }
+    if (!released) {
+        XTestFakeButtonEvent(display, 1, False, 0);
+        XSync(display, False);
+    }
+    XDestroyImage(before);
+    if (result) fprintf(stderr, "xtool: nothing changed in 30 s\n");
+    return result;
+}
+
 int main(int argc, char** argv)
 {
     Display* display = XOpenDisplay(NULL);
@@ -146,6 +211,11 @@ int main(int argc, char** argv)
     if (argc >= 4 && strcmp(argv[1], "launch") == 0) return launch(display, argv[2], argv + 3);
     if (argc == 5 && strcmp(argv[1], "click") == 0)
         return click(display, argv[2], atoi(argv[3]), atoi(argv[4]));
-    fprintf(stderr, "usage: xtool launch TITLE COMMAND [ARG...] | xtool click TITLE X Y\n");
+    if (argc == 9 && strcmp(argv[1], "open-list") == 0)
+        return open_list(display, argv[2], atoi(argv[3]), atoi(argv[4]), atoi(argv[5]), atoi(argv[6]),
+                         atoi(argv[7]), atoi(argv[8]));
+    fprintf(stderr,
+            "usage: xtool launch TITLE COMMAND [ARG...] | xtool click TITLE X Y | "
+            "xtool open-list TITLE X Y LEFT TOP WIDTH HEIGHT\n");
     return 2;
 }

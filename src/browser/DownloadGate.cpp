@@ -4,7 +4,6 @@
 #include "forms/Signal.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <utility>
 
 namespace browser {
@@ -18,19 +17,6 @@ std::string RequestUri(WebKitURIRequest* request)
 {
     const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
     return uri ? uri : "";
-}
-
-// Takes out of `menu` every item with one of `actions`.
-void RemoveItems(WebKitContextMenu* menu, std::initializer_list<WebKitContextMenuAction> actions)
-{
-    std::vector<WebKitContextMenuItem*> doomed;
-    for (GList* item = webkit_context_menu_get_items(menu); item; item = item->next) {
-        auto* entry = WEBKIT_CONTEXT_MENU_ITEM(item->data);
-        if (std::find(actions.begin(), actions.end(), webkit_context_menu_item_get_stock_action(entry)) !=
-            actions.end())
-            doomed.push_back(entry);
-    }
-    for (WebKitContextMenuItem* entry : doomed) webkit_context_menu_remove(menu, entry);
 }
 
 }  // namespace
@@ -114,28 +100,17 @@ void DownloadGate::PageShown()
     offered_.clear();
 }
 
-gboolean DownloadGate::ContextMenu(WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit)
+gboolean DownloadGate::ContextMenu(WebKitContextMenu*, GdkEvent*, WebKitHitTestResult* hit)
 {
+    // What the menu offers to save is the viewer's to save (ContextMenuTrim
+    // takes out what may not be saved).
     offered_.clear();
-    const auto offer = [&](const gchar* uri, std::initializer_list<WebKitContextMenuAction> actions) {
-        if (!uri) return;
-        if (core::MayDownloadFrom(uri))
-            offered_.emplace_back(uri);
-        else
-            RemoveItems(menu, actions);
+    const auto offer = [&](const gchar* uri) {
+        if (uri && core::MayDownloadFrom(uri)) offered_.emplace_back(uri);
     };
-    if (webkit_hit_test_result_context_is_link(hit))
-        offer(webkit_hit_test_result_get_link_uri(hit),
-              {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK, WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW,
-               WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK});
-    if (webkit_hit_test_result_context_is_image(hit))
-        offer(webkit_hit_test_result_get_image_uri(hit), {WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW,
-                                                          WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK});
-    if (webkit_hit_test_result_context_is_media(hit))
-        offer(webkit_hit_test_result_get_media_uri(hit), {WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW,
-                                                          WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW,
-                                                          WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK,
-                                                          WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK});
+    if (webkit_hit_test_result_context_is_link(hit)) offer(webkit_hit_test_result_get_link_uri(hit));
+    if (webkit_hit_test_result_context_is_image(hit)) offer(webkit_hit_test_result_get_image_uri(hit));
+    if (webkit_hit_test_result_context_is_media(hit)) offer(webkit_hit_test_result_get_media_uri(hit));
     return FALSE;  // the engine shows the menu
 }
 

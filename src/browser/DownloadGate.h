@@ -13,8 +13,7 @@ namespace browser {
 // answer to their own action: a navigation they asked for (a channel, "Go"),
 // a click or key in the page (the engine's user gesture), or the context
 // menu's items for a link, image or medium. Hidden frames, timers and
-// scripts on their own never save anything. Items of the context menu that
-// would open or save a local file are taken out of it.
+// scripts on their own never save anything.
 class DownloadGate {
 public:
     explicit DownloadGate(WebKitWebView* view);

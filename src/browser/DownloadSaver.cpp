@@ -1,5 +1,6 @@
 #include "browser/DownloadSaver.h"
 
+#include "core/ContentDisposition.h"
 #include "core/DownloadFile.h"
 #include "core/GLibPtr.h"
 #include "core/LeftOverFiles.h"
@@ -85,7 +86,7 @@ private:
         if (refused_ || stopping_) return TRUE;
         folder_ = FolderOverride().empty() ? core::UserDownloadFolder() : FolderOverride();
         core::RemoveLeftOverPartialDownloadsOnce(folder_);  // of a run that was killed
-        name_ = core::SafeDownloadName(suggested ? suggested : "");
+        name_ = core::SafeDownloadName(SentName().value_or(suggested ? suggested : ""));
         const auto partial = core::PartialDownloadPath(folder_, name_);
         if (const auto* error = std::get_if<core::FileError>(&partial)) {
             Stop(forms::messages::DownloadFolderUnusable(*error));
@@ -153,6 +154,21 @@ private:
         saver_.Ended(this, forms::messages::DownloadSaved(core::ShortNameForNotice(base.get()), folder_));
     }
 
+    // The name the server's header suggests, read by the program: the
+    // engine's own suggestion takes an extended name only in UTF-8 or
+    // Latin-1, and one in Shift_JIS became the address's last part. (A raw
+    // Shift_JIS name is lost before either reading: the network library
+    // makes a header valid UTF-8 with replacement marks.)
+    std::optional<std::string> SentName() const
+    {
+        WebKitURIResponse* response = webkit_download_get_response(download_.get());
+        SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
+        const char* disposition =
+            headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+        if (!disposition) return std::nullopt;
+        return core::DispositionFileName(core::HeaderBytes(disposition));
+    }
+
     // The size the server announced, 0 when it did not.
     unsigned long long ExpectedBytes() const
     {
@@ -192,16 +208,17 @@ private:
     std::string failure_;
 };
 
-DownloadSaver::DownloadSaver(WebKitWebView* view, Gtk::Overlay& overlay, Report report)
+DownloadSaver::DownloadSaver(WebKitWebView* view, Gtk::Overlay& overlay, PaneNotice& notice)
     : view_(view),
       context_(webkit_web_view_get_context(view)),
-      report_(std::move(report)),
+      notice_(notice),
       gate_(view),
       progress_(overlay)
 {
     forms::ConnectSignal<&DownloadSaver::Started>(context_, "download-started", this);
     // After the gate's own handler, which watches the page's navigations.
     forms::ConnectSignal<&DownloadSaver::DecidePolicy>(view_, "decide-policy", this);
+    forms::ConnectSignal<&DownloadSaver::LoadChanged>(view_, "load-changed", this);
 }
 
 DownloadSaver::~DownloadSaver()
@@ -253,10 +270,14 @@ gboolean DownloadSaver::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolic
     return TRUE;
 }
 
-void DownloadSaver::Refuse(const std::string& sentence)
+void DownloadSaver::LoadChanged(WebKitLoadEvent event)
 {
-    if (report_) report_(sentence);
+    // What the notice says is news of the page that goes now (a file it
+    // saved, or tried to): none of the next one's.
+    if (event == WEBKIT_LOAD_COMMITTED) notice_.Hide();
 }
+
+void DownloadSaver::Refuse(const std::string& sentence) { notice_.Show(sentence); }
 
 int DownloadSaver::Running() const
 {
@@ -289,7 +310,7 @@ void DownloadSaver::Started(WebKitDownload* download)
 
 void DownloadSaver::Ended(Transfer* transfer, const std::string& sentence)
 {
-    if (report_ && !transfer->Refused() && !sentence.empty()) report_(sentence);
+    if (!transfer->Refused() && !sentence.empty()) notice_.Show(sentence);
     // Ended inside one of the download's own signals: the transfer is
     // freed at the next main-loop turn.
     for (auto owned = transfers_.begin(); owned != transfers_.end(); ++owned)

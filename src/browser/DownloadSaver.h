@@ -2,6 +2,7 @@
 
 #include "browser/DownloadGate.h"
 #include "browser/DownloadProgress.h"
+#include "browser/PaneNotice.h"
 #include "forms/GObjectPtr.h"
 
 #include <gtkmm/overlay.h>
@@ -10,7 +11,6 @@
 #include <sigc++/connection.h>
 
 #include <chrono>
-#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -28,13 +28,13 @@ namespace browser {
 // kMostAtOnce at a time, and never into the disk's last reserve
 // (core::DownloadReserve): a download that would cut into it stops and its
 // partial file goes. Each running download shows its progress and a stop
-// button over the pane.
+// button over the pane. Its sentence shows in the pane's notice, which
+// belongs to the page on show: it goes when the next page comes.
 class DownloadSaver {
 public:
-    using Report = std::function<void(const std::string& sentence)>;
     static constexpr int kMostAtOnce = 3;
 
-    DownloadSaver(WebKitWebView* view, Gtk::Overlay& overlay, Report report);
+    DownloadSaver(WebKitWebView* view, Gtk::Overlay& overlay, PaneNotice& notice);
     ~DownloadSaver();
     DownloadSaver(const DownloadSaver&) = delete;
     DownloadSaver& operator=(const DownloadSaver&) = delete;
@@ -64,6 +64,7 @@ private:
     class Transfer;
 
     gboolean DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+    void LoadChanged(WebKitLoadEvent event);
     void Refuse(const std::string& sentence);
     void Started(WebKitDownload* download);
     void Ended(Transfer* transfer, const std::string& sentence);
@@ -71,7 +72,7 @@ private:
 
     WebKitWebView* view_;
     WebKitWebContext* context_;
-    Report report_;
+    PaneNotice& notice_;
     DownloadGate gate_;
     DownloadProgress progress_;
     int approved_ = 0;  // responses turned into downloads that have not started yet

@@ -1,43 +1,33 @@
 #include "browser/OptionMenu.h"
 
-#include "core/GLibPtr.h"
+#include "browser/OptionListModel.h"
+
+#include "forms/Dispatch.h"
 #include "forms/GObjectPtr.h"
 #include "forms/Signal.h"
 
+#include <glibmm/main.h>
 #include <gtkmm/window.h>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace browser {
 namespace {
 
-enum Column { kLabel, kItem, kChoosable, kIndent, kColumns };
-
-// A label is cut to this many characters before it meets the list: it is
-// ellipsized far sooner anyway, and a page's megabyte of text would cost
-// its layout on every draw.
-constexpr glong kLabelCharacters = 500;
 // Labels measured for the list's width; the rest take what these leave.
 constexpr guint kMeasured = 300;
 constexpr int kMaxHeight = 400;
 constexpr int kMargin = 64;  // between the list and the window's edges
-
-std::string Shortened(const char* label)
-{
-    if (!label) return {};
-    if (std::strlen(label) <= static_cast<std::size_t>(kLabelCharacters)) return label;
-    if (g_utf8_strlen(label, -1) <= kLabelCharacters) return label;
-    const core::GCharPtr cut(g_utf8_substring(label, 0, kLabelCharacters));
-    return std::string(cut.get()) + "\u2026";
-}
 
 gboolean Choosable(GtkTreeSelection*, GtkTreeModel* model, GtkTreePath* path, gboolean, gpointer) noexcept
 {
     GtkTreeIter iter;
     gboolean choosable = FALSE;
     if (gtk_tree_model_get_iter(model, &iter, path))
-        gtk_tree_model_get(model, &iter, kChoosable, &choosable, -1);
+        gtk_tree_model_get(model, &iter, kOptionChoosable, &choosable, -1);
     return choosable;
 }
 
@@ -53,8 +43,8 @@ OptionMenu::OptionMenu(WebKitWebView* view, Gtk::Widget& viewWidget)
     renderer_ = gtk_cell_renderer_text_new();
     g_object_set(renderer_, "ellipsize", PANGO_ELLIPSIZE_END, "single-paragraph-mode", TRUE, "ypad", 2,
                  nullptr);
-    column_ = gtk_tree_view_column_new_with_attributes("", renderer_, "text", kLabel, "sensitive", kChoosable,
-                                                       "xpad", kIndent, nullptr);
+    column_ = gtk_tree_view_column_new_with_attributes("", renderer_, "text", kOptionLabel, "sensitive",
+                                                       kOptionChoosable, "xpad", kOptionIndent, nullptr);
     // Fixed sizes let the list lay out only the rows on show.
     gtk_tree_view_column_set_sizing(column_, GTK_TREE_VIEW_COLUMN_FIXED);
     gtk_tree_view_append_column(list, column_);
@@ -76,21 +66,29 @@ OptionMenu::OptionMenu(WebKitWebView* view, Gtk::Widget& viewWidget)
     list_.signal_cursor_changed().connect(forms::Dispatched(this, &OptionMenu::CursorMoved));
     popover_.signal_closed().connect(forms::Dispatched(this, &OptionMenu::PopoverClosed));
     forms::ConnectSignal<&OptionMenu::Show>(view_, "show-option-menu", this);
+    // Before the view's own handlers, which pass the events to the page.
+    forms::ConnectSignal<&OptionMenu::ViewPressed>(view_, "button-press-event", this);
+    forms::ConnectSignal<&OptionMenu::ViewReleased>(view_, "button-release-event", this);
+    forms::ConnectSignal<&OptionMenu::ViewDragged>(view_, "motion-notify-event", this);
 }
 
 OptionMenu::~OptionMenu()
 {
     g_signal_handlers_disconnect_by_data(view_, this);
+    refocus_.disconnect();
     Forget();
 }
 
 gboolean OptionMenu::Show(WebKitOptionMenu* menu, GdkEvent*, GdkRectangle* rectangle)
 {
     Forget();
+    // The engine asks on the press; the release may have come since.
+    openingPress_ = buttonDown_;
     menu_ = WEBKIT_OPTION_MENU(g_object_ref(menu));
     forms::ConnectSignal<&OptionMenu::ClosedByPage>(menu_, "close", this);
     const int selected = Fill();
     SizeFor(rectangle);
+    select_ = rectangle ? std::optional<GdkRectangle>(*rectangle) : std::nullopt;
     if (rectangle) popover_.set_pointing_to(*reinterpret_cast<Gdk::Rectangle*>(rectangle));
     popover_.popup();
     list_.grab_focus();
@@ -109,23 +107,16 @@ gboolean OptionMenu::Show(WebKitOptionMenu* menu, GdkEvent*, GdkRectangle* recta
 
 int OptionMenu::Fill()
 {
-    const forms::GObjectPtr<GtkListStore> store(
-        gtk_list_store_new(kColumns, G_TYPE_STRING, G_TYPE_UINT, G_TYPE_BOOLEAN, G_TYPE_UINT));
-    int selected = -1;
+    const forms::GObjectPtr<GtkTreeModel> model(NewOptionListModel(menu_));
+    gtk_tree_view_set_model(list_.gobj(), model.get());
     const guint count = webkit_option_menu_get_n_items(menu_);
     for (guint i = 0; i < count; ++i) {
         WebKitOptionMenuItem* item = webkit_option_menu_get_item(menu_, i);
-        const std::string label = Shortened(webkit_option_menu_item_get_label(item));
-        const gboolean choosable =
-            webkit_option_menu_item_is_enabled(item) && !webkit_option_menu_item_is_group_label(item);
-        const guint indent = webkit_option_menu_item_is_group_child(item) ? 16 : 6;
-        gtk_list_store_insert_with_values(store.get(), nullptr, -1, kLabel, label.c_str(), kItem, i,
-                                          kChoosable, choosable, kIndent, indent, -1);
-        if (selected < 0 && choosable && webkit_option_menu_item_is_selected(item))
-            selected = static_cast<int>(i);
+        if (webkit_option_menu_item_is_selected(item) && webkit_option_menu_item_is_enabled(item) &&
+            !webkit_option_menu_item_is_group_label(item))
+            return static_cast<int>(i);
     }
-    gtk_tree_view_set_model(list_.gobj(), GTK_TREE_MODEL(store.get()));
-    return selected;
+    return -1;
 }
 
 void OptionMenu::SizeFor(const GdkRectangle* rectangle)
@@ -139,7 +130,7 @@ void OptionMenu::SizeFor(const GdkRectangle* rectangle)
     for (guint i = 0; more && i < kMeasured; ++i, more = gtk_tree_model_iter_next(model, &iter)) {
         gchar* label = nullptr;
         guint indent = 0;
-        gtk_tree_model_get(model, &iter, kLabel, &label, kIndent, &indent, -1);
+        gtk_tree_model_get(model, &iter, kOptionLabel, &label, kOptionIndent, &indent, -1);
         layout->set_text(label ? label : "");
         g_free(label);
         int width = 0;
@@ -165,8 +156,11 @@ void OptionMenu::SizeFor(const GdkRectangle* rectangle)
     const int selectWidth = rectangle ? rectangle->width : 0;
     const int width = std::clamp(std::max(textWidth + 12, selectWidth), 1, maxWidth);
     gtk_tree_view_column_set_fixed_width(column_, width);
-    scroller_.set_min_content_width(width);
+    // Each bound is checked against the other as it is set: the last list's
+    // bounds go first, or a wider list would pass a minimum above them.
+    scroller_.set_min_content_width(-1);
     scroller_.set_max_content_width(width);
+    scroller_.set_min_content_width(width);
     scroller_.set_max_content_height(maxHeight);
 }
 
@@ -176,7 +170,7 @@ bool OptionMenu::IsChoosable(int row) const
     GtkTreeIter iter;
     gboolean choosable = FALSE;
     if (model && row >= 0 && gtk_tree_model_iter_nth_child(model, &iter, nullptr, row))
-        gtk_tree_model_get(model, &iter, kChoosable, &choosable, -1);
+        gtk_tree_model_get(model, &iter, kOptionChoosable, &choosable, -1);
     return choosable;
 }
 
@@ -205,26 +199,112 @@ void OptionMenu::CursorMoved()
     gtk_tree_path_free(to);
 }
 
-void OptionMenu::ClosedByPage() { popover_.popdown(); }
+// Closed at once: a close asked for while the list is still fading in
+// (a quick choice, a click elsewhere) would otherwise leave it open.
+void OptionMenu::ClosedByPage() { popover_.hide(); }
 
 void OptionMenu::Chosen(const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn*)
 {
+    // A group's label or a disabled option: the list stays.
+    if (const int row = gtk_tree_path_get_indices(const_cast<GtkTreePath*>(path.gobj()))[0]; IsChoosable(row))
+        Choose(row);
+}
+
+void OptionMenu::Choose(int row)
+{
     GtkTreeModel* model = gtk_tree_view_get_model(list_.gobj());
     GtkTreeIter iter;
-    if (!menu_ || !model || !gtk_tree_model_get_iter(model, &iter, const_cast<GtkTreePath*>(path.gobj())))
-        return;
+    if (!menu_ || !model || !gtk_tree_model_iter_nth_child(model, &iter, nullptr, row)) return;
     guint item = 0;
-    gboolean choosable = FALSE;
-    gtk_tree_model_get(model, &iter, kItem, &item, kChoosable, &choosable, -1);
-    if (!choosable) return;  // a group's label or a disabled option: the list stays
+    gtk_tree_model_get(model, &iter, kOptionItem, &item, -1);
     webkit_option_menu_activate_item(menu_, item);
-    popover_.popdown();
+    popover_.hide();
 }
 
 void OptionMenu::FocusMoved(Gtk::Widget* widget)
 {
     if (widget && widget->is_ancestor(popover_)) return;
-    popover_.popdown();
+    // The view takes the focus on the release of the press that opened the
+    // list: the list stays, and has the keys again at the next turn.
+    if (releasing_ && widget && widget->gobj() == GTK_WIDGET(view_)) {
+        if (!refocus_.connected())
+            refocus_ = Glib::signal_idle().connect([this] {
+                forms::Dispatch([this] { FocusList(); });
+                return false;
+            });
+        return;
+    }
+    popover_.hide();
+}
+
+void OptionMenu::FocusList()
+{
+    releasing_ = false;
+    if (menu_) list_.grab_focus();
+}
+
+gboolean OptionMenu::ViewPressed(GdkEventButton* event)
+{
+    if (event->button != 1) return FALSE;
+    buttonDown_ = true;
+    openingPress_ = false;
+    releasing_ = false;
+    // A press on the <select> of the list on show closes the list, as a
+    // drop-down's own button does; passed on, it would open it once more.
+    if (menu_ && select_ && event->x >= select_->x && event->y >= select_->y &&
+        event->x < select_->x + select_->width && event->y < select_->y + select_->height) {
+        popover_.hide();
+        return TRUE;
+    }
+    // Any other press on the page is a click elsewhere: the focus it moves
+    // closes the list.
+    return FALSE;
+}
+
+gboolean OptionMenu::ViewReleased(GdkEventButton* event)
+{
+    if (event->button != 1) return FALSE;
+    buttonDown_ = false;
+    if (!menu_ || !std::exchange(openingPress_, false)) return FALSE;
+    if (const int row = ChoosableRowAt(event->x_root, event->y_root); row >= 0) {
+        Choose(row);
+        return FALSE;
+    }
+    releasing_ = true;
+    return FALSE;  // the page gets its release as with any click
+}
+
+gboolean OptionMenu::ViewDragged(GdkEventMotion* event)
+{
+    if (!menu_ || !openingPress_) return FALSE;
+    // The row under a dragging press is the one a release would take.
+    if (const int row = ChoosableRowAt(event->x_root, event->y_root); row >= 0 && row != cursor_) {
+        cursor_ = row;
+        GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+        gtk_tree_view_set_cursor(list_.gobj(), path, nullptr, FALSE);
+        gtk_tree_path_free(path);
+    }
+    return FALSE;
+}
+
+int OptionMenu::ChoosableRowAt(double rootX, double rootY)
+{
+    Glib::RefPtr<Gdk::Window> window = list_.get_window();
+    if (!list_.get_mapped() || !window) return -1;
+    int originX = 0;
+    int originY = 0;
+    window->get_origin(originX, originY);
+    const int x = static_cast<int>(rootX) - originX;
+    const int y = static_cast<int>(rootY) - originY;
+    if (x < 0 || y < 0 || x >= list_.get_allocated_width() || y >= list_.get_allocated_height()) return -1;
+    int binX = 0;
+    int binY = 0;
+    gtk_tree_view_convert_widget_to_bin_window_coords(list_.gobj(), x, y, &binX, &binY);
+    GtkTreePath* path = nullptr;
+    if (!gtk_tree_view_get_path_at_pos(list_.gobj(), binX, binY, &path, nullptr, nullptr, nullptr)) return -1;
+    const int row = gtk_tree_path_get_indices(path)[0];
+    gtk_tree_path_free(path);
+    return IsChoosable(row) ? row : -1;
 }
 
 void OptionMenu::PopoverClosed()
@@ -233,6 +313,8 @@ void OptionMenu::PopoverClosed()
     if (!menu) return;
     menu_ = nullptr;
     focus_.disconnect();
+    openingPress_ = false;
+    releasing_ = false;
     g_signal_handlers_disconnect_by_data(menu, this);
     webkit_option_menu_close(menu);
     g_object_unref(menu);
@@ -241,6 +323,8 @@ void OptionMenu::PopoverClosed()
 void OptionMenu::Forget()
 {
     focus_.disconnect();
+    openingPress_ = false;
+    releasing_ = false;
     if (!menu_) return;
     g_signal_handlers_disconnect_by_data(menu_, this);
     webkit_option_menu_close(menu_);

@@ -7,6 +7,8 @@
 #include <sigc++/connection.h>
 #include <webkit2/webkit2.h>
 
+#include <optional>
+
 namespace browser {
 
 // A page's drop-down list (a <select>) shown inside the window without
@@ -18,8 +20,14 @@ namespace browser {
 // The page's text never decides the size of the list: its width lies
 // between the <select>'s own and what the window and the monitor allow,
 // labels too long for it end in an ellipsis, and past a few hundred pixels
-// of height it scrolls. Rows are drawn only where they show, so a list of a
-// hundred thousand options opens at once.
+// of height it scrolls. Rows are read and drawn only where they show, so a
+// list of a hundred thousand options opens at once.
+//
+// A list opened by a press stays when the button comes up, however long it
+// was held, and takes the option clicked next; a press dragged onto an
+// option and let go there takes that one, as the toolkit's own drop-downs
+// do. The view has the mouse till the release (the press was its), so the
+// list follows the pointer through the view's events meanwhile.
 class OptionMenu {
 public:
     // `area` covers the view exactly; the list points into it.
@@ -34,7 +42,7 @@ public:
 
 private:
     gboolean Show(WebKitOptionMenu* menu, GdkEvent* event, GdkRectangle* rectangle);
-    // Fills a fresh model with the menu's items; gives the row to select.
+    // Gives the list a model over the menu's items; gives the row to select.
     int Fill();
     void SizeFor(const GdkRectangle* rectangle);
     bool IsChoosable(int row) const;
@@ -42,6 +50,14 @@ private:
     void ClosedByPage();
     void Chosen(const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn* column);
     void FocusMoved(Gtk::Widget* widget);
+    // The view's first button, and the pointer while it is down.
+    gboolean ViewPressed(GdkEventButton* event);
+    gboolean ViewReleased(GdkEventButton* event);
+    gboolean ViewDragged(GdkEventMotion* event);
+    // The choosable row under a point of the screen, or -1.
+    int ChoosableRowAt(double rootX, double rootY);
+    void Choose(int row);
+    void FocusList();
     void PopoverClosed();
     void Forget();
 
@@ -55,6 +71,11 @@ private:
     WebKitOptionMenu* menu_ = nullptr;  // one reference, while shown
     int cursor_ = -1;                   // the row the keys last chose
     sigc::connection focus_;
+    std::optional<GdkRectangle> select_;  // the <select>'s place in the view
+    bool buttonDown_ = false;             // the view's first button, as its events tell
+    bool openingPress_ = false;           // the press that opened the list is held
+    bool releasing_ = false;              // its release is with the view, which takes the focus
+    sigc::connection refocus_;
 };
 
 }  // namespace browser

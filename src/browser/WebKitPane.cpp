@@ -1,5 +1,6 @@
 #include "browser/WebKitPane.h"
 
+#include "browser/ContextMenuTrim.h"
 #include "browser/FailureReason.h"
 #include "browser/MediaLoadWatch.h"
 #include "browser/MemoryCeiling.h"
@@ -95,14 +96,14 @@ struct WebKitPane::Engine {
                                             "website-policies", policies.get(), nullptr))),
           widget(Glib::wrap(GTK_WIDGET(view))),
           guard(view),
-          downloads(view, pane.overlay_,
-                    [&pane](const std::string& sentence) { pane.notice_.Show(sentence); }),
+          downloads(view, pane.overlay_, pane.notice_),
           recovery(view, guard,
                    [&pane](const std::string& address, const std::string& reason) {
                        pane.ShowErrorPage(address, reason);
                    }),
           options(view, pane.overlay_),
           dialogs(view),
+          menu(view),
           steps(view, [&pane] { pane.RaiseDownloadComplete(); }),
           media(view, [&pane] { pane.LoadedButMedia(); })
     {
@@ -117,6 +118,7 @@ struct WebKitPane::Engine {
     CrashRecovery recovery;
     OptionMenu options;
     EngineDialogs dialogs;
+    ContextMenuTrim menu;
     SameDocumentSteps steps;
     MediaLoadWatch media;
 };

@@ -311,4 +311,54 @@ TEST_F(DownloadTest, ALongNameIsShortInTheNotice)
     EXPECT_LT(pane.Notice().size(), 200u);
 }
 
+// The name as the server sent it, in the character set it names: an
+// extended name in Shift_JIS, which the engine does not read, and names in
+// UTF-8 either way.
+TEST_F(DownloadTest, AShiftJisNameIsSavedAsItsText)
+{
+    ShowPage();
+    const std::pair<std::string, std::string> cases[] = {
+        {"attachment; filename=\"日本語.txt\"", "日本語.txt"},
+        {"attachment; filename*=Shift_JIS''%83%5C%83%74%83%67.txt", "ソフト.txt"},
+        {"attachment; filename*=UTF-8''%E6%97%A5%E6%9C%AC.txt; filename=\"fallback.txt\"", "日本.txt"},
+    };
+    int n = 0;
+    for (const auto& [disposition, saved] : cases) {
+        SCOPED_TRACE(saved);
+        const std::string path = "/attach" + std::to_string(n++);
+        server.Resource(path, "application/octet-stream", "bytes of " + saved,
+                        {{"Content-Disposition", disposition}});
+        ASSERT_TRUE(Download(path));
+        EXPECT_NE(pane.Notice().find(saved), std::string::npos) << pane.Notice();
+        EXPECT_EQ(ReadBytes(folder / saved), "bytes of " + saved);
+    }
+}
+
+// A notice is news of the page it came with: a move within the page keeps
+// it, the next page takes it away at once (not after its fifteen seconds).
+TEST_F(DownloadTest, ANoticeGoesWithItsPage)
+{
+    server.Page("/next", "<title>next</title><p>the next page</p>");
+    ShowPage();
+    Attachment("/file", "report.txt", "bytes");
+    ASSERT_TRUE(Download("/file"));
+    const std::string notice = pane.Notice();
+    ASSERT_NE(notice.find("report.txt"), std::string::npos) << notice;
+
+    const int before = completions;
+    Evaluate("location.hash = 'below'");
+    ASSERT_TRUE(PumpUntil([&] { return completions > before; }, 20s, "the move within the page"));
+    EXPECT_EQ(Location(), server.Url("/page#below"));
+    EXPECT_EQ(pane.Notice(), notice);
+
+    Open(server.Url("/next"));
+    ASSERT_TRUE(WaitForCompletion());
+    EXPECT_EQ(Location(), server.Url("/next"));
+    EXPECT_EQ(pane.Notice(), "");
+
+    // The next page's own notice shows as ever.
+    ASSERT_TRUE(Download("/file"));
+    EXPECT_NE(pane.Notice().find("report (1).txt"), std::string::npos) << pane.Notice();
+}
+
 }  // namespace

@@ -8,6 +8,9 @@
 
 #include <gdkmm/frameclock.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -27,6 +30,44 @@ void ScreenKey(const char* keysym);
 
 class OptionListTest : public EngineWindowTest {
 protected:
+    // The toolkit's failed checks (CRITICAL) while the test runs: none is
+    // allowed.
+    std::vector<std::string> criticals;
+    GLogFunc previousHandler = nullptr;
+
+    static void Complaint(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer self)
+    {
+        if (level & G_LOG_LEVEL_CRITICAL)
+            static_cast<OptionListTest*>(self)->criticals.push_back(std::string(domain ? domain : "") + ": " +
+                                                                    message);
+        g_log_default_handler(domain, level, message, nullptr);
+    }
+
+    OptionListTest() { previousHandler = g_log_set_default_handler(&OptionListTest::Complaint, this); }
+    ~OptionListTest() override { g_log_set_default_handler(previousHandler, nullptr); }
+
+    void TearDown() override
+    {
+        for (const std::string& complaint : criticals) ADD_FAILURE() << complaint;
+    }
+
+    // Clicks the view at (x, y) until a list of `rows` rows is open.
+    ::testing::AssertionResult OpenListAt(int x, int y, int rows)
+    {
+        const Gtk::Widget* list = Pane().OptionList();
+        const auto open = [&] {
+            return Pane().OptionMenuShown() && list->get_mapped() &&
+                   gtk_tree_model_iter_n_children(gtk_tree_view_get_model(Rows()), nullptr) == rows;
+        };
+        return PumpUntil(
+            [&] {
+                if (!open()) ScreenClick(GTK_WIDGET(View()), x, y);
+                PumpUntil(open, 3s);
+                return open();
+            },
+            30s, "a list of " + std::to_string(rows) + " rows open");
+    }
+
     // Clicks the page until its list is open and on screen; how long that
     // took from the engine's asking for it (the engine's own work on the
     // page's options comes before).
@@ -53,6 +94,53 @@ protected:
         g_signal_remove_emission_hook(signal, hook);
         if (!open) return std::nullopt;
         return Clock::now() - asked;
+    }
+
+    // The list's rows, once it is open.
+    GtkTreeView* Rows() const
+    {
+        GtkWidget* scroller = gtk_bin_get_child(GTK_BIN(const_cast<GtkWidget*>(Pane().OptionList()->gobj())));
+        return GTK_TREE_VIEW(gtk_bin_get_child(GTK_BIN(scroller)));
+    }
+
+    // The middle of the list's `row`, in the rows' own coordinates.
+    std::pair<int, int> RowCentre(int row) const
+    {
+        GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+        GdkRectangle area;
+        gtk_tree_view_get_background_area(Rows(), path, nullptr, &area);
+        gtk_tree_path_free(path);
+        int x = 0, y = 0;
+        gtk_tree_view_convert_bin_window_to_widget_coords(Rows(), area.x + area.width / 2,
+                                                          area.y + area.height / 2, &x, &y);
+        return {x, y};
+    }
+
+    // Presses the first button on the view at (x, y) and holds it until the
+    // list is open and `held` has passed, as a person's click lasts.
+    ::testing::AssertionResult PressUntilOpen(int x, int y, Clock::duration held)
+    {
+        const auto pressed = Clock::now();
+        ScreenPress(GTK_WIDGET(View()), x, y);
+        const Gtk::Widget* list = Pane().OptionList();
+        auto open =
+            PumpUntil([&] { return Pane().OptionMenuShown() && list->get_mapped(); }, 20s, "the list open");
+        if (!open) {
+            ScreenRelease();
+            return open;
+        }
+        PumpUntil([&] { return Clock::now() - pressed >= held; }, 2s);
+        return ::testing::AssertionSuccess();
+    }
+
+    // Lets the button go; what the release brings has come once the page
+    // has answered since.
+    ::testing::AssertionResult Release()
+    {
+        ScreenRelease();
+        if (Evaluate("'after the release'") != "after the release")
+            return ::testing::AssertionFailure() << "no answer from the page after the release";
+        return PumpUntilIdle();
     }
 
     bool Title(const std::string& title)
@@ -122,6 +210,70 @@ TEST_F(OptionListTest, TheKeyboardChoosesPastAGroupLabel)
     ScreenKey("Down");  // past the disabled one, to "four"
     ScreenKey("Return");
     ASSERT_TRUE(Title("chose four"));
+}
+
+// A click as people click: the button held a tenth of a second, let go
+// after the list has opened. The list stays and takes the next click's
+// option, or closes at a click on its <select>; a press dragged onto an
+// option and let go there takes that one, as the toolkit's own drop-downs
+// do.
+TEST_F(OptionListTest, AListOpenedByAClickStaysThroughTheReleaseAndTakesTheNextClick)
+{
+    ShowPage(
+        "<title>list</title><style>body{margin:0}select{position:absolute;left:20px;top:20px;width:200px;"
+        "height:30px}</style><select onchange=\"document.title = 'chose ' + this.value\">"
+        "<option value='one'>one</option><option value='two'>two</option><option value='three'>three</option>"
+        "<option value='four'>four</option></select>");
+    ASSERT_TRUE(PressUntilOpen(100, 35, 100ms));
+    ASSERT_TRUE(Release());
+    EXPECT_TRUE(Pane().OptionMenuShown());
+    EXPECT_TRUE(Pane().OptionList()->get_mapped());
+
+    // A click on the <select> closes its list, and it stays closed.
+    ScreenClick(GTK_WIDGET(View()), 100, 35);
+    ASSERT_TRUE(PumpUntil([&] { return !Pane().OptionMenuShown(); }, 10s, "the list closed"));
+    ASSERT_EQ(Evaluate("'after the click'"), "after the click");
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_FALSE(Pane().OptionMenuShown());
+    EXPECT_EQ(Evaluate("document.title"), "list");
+
+    ASSERT_TRUE(PressUntilOpen(100, 35, 100ms));
+    ASSERT_TRUE(Release());
+    const auto [x, y] = RowCentre(2);
+    ScreenClick(GTK_WIDGET(Rows()), x, y);
+    ASSERT_TRUE(Title("chose three"));
+    EXPECT_TRUE(PumpUntil([&] { return !Pane().OptionMenuShown(); }, 10s));
+    EXPECT_FALSE(Pane().OptionList()->get_mapped());
+
+    // Pressed on the <select>, dragged onto "four", let go there.
+    ASSERT_TRUE(PressUntilOpen(100, 35, 100ms));
+    const auto [toX, toY] = RowCentre(3);
+    ScreenMove(GTK_WIDGET(Rows()), toX, toY);
+    ScreenRelease();
+    ASSERT_TRUE(Title("chose four"));
+    EXPECT_TRUE(PumpUntil([&] { return !Pane().OptionMenuShown(); }, 10s));
+    EXPECT_FALSE(Pane().OptionList()->get_mapped());
+}
+
+// The list takes each list's width, a wider one after a narrower one and
+// back, without a complaint from the toolkit.
+TEST_F(OptionListTest, ListsOfEachWidthFollowOneAnother)
+{
+    const std::string wide(60, 'W');
+    ShowPage(
+        "<title>list</title><style>body{margin:0}select{position:absolute;left:20px;height:30px}</style>"
+        "<select style='top:20px;width:60px'><option>a</option></select>"
+        "<select style='top:300px;width:500px'><option>" +
+        wide + "</option><option>b</option></select>");
+    ASSERT_TRUE(OpenListAt(40, 35, 1));
+    const Gtk::Widget* list = Pane().OptionList();
+    ASSERT_TRUE(PumpUntil([&] { return list->get_allocated_width() > 1; }, 10s, "the list laid out"));
+    const int narrow = list->get_allocated_width();
+    ASSERT_TRUE(OpenListAt(40, 315, 2));
+    ASSERT_TRUE(PumpUntil([&] { return list->get_allocated_width() > narrow; }, 10s));
+    ASSERT_TRUE(OpenListAt(40, 35, 1));
+    EXPECT_TRUE(PumpUntil([&] { return list->get_allocated_width() == narrow; }, 10s))
+        << list->get_allocated_width() << " after " << narrow;
 }
 
 }  // namespace

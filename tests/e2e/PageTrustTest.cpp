@@ -4,11 +4,15 @@
 
 #include "support/Click.h"
 #include "support/PaneTest.h"
+#include "support/ScreenInput.h"
 
 #include "forms/Messages.h"
 
 #include <glib.h>
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <set>
 
 namespace {
 
@@ -112,6 +116,100 @@ TEST_F(PageTrustTest, TheEnginesFoldersAreTheUsersAlone)
         ASSERT_EQ(stat(folder.c_str(), &info), 0) << folder;
         EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
     }
+}
+
+// The stock actions of the context menus the view was about to show; none
+// is shown.
+struct ContextMenus {
+    std::vector<std::set<WebKitContextMenuAction>> offered;
+
+    static gboolean Record(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                           gpointer self)
+    {
+        std::set<WebKitContextMenuAction> actions;
+        for (GList* item = webkit_context_menu_get_items(menu); item; item = item->next)
+            actions.insert(webkit_context_menu_item_get_stock_action(WEBKIT_CONTEXT_MENU_ITEM(item->data)));
+        static_cast<ContextMenus*>(self)->offered.push_back(actions);
+        return TRUE;
+    }
+};
+
+// The context menu offers to open only what the pane opens (a web
+// address), and to save only what a download may come from: no item that
+// does nothing.
+TEST_F(PageTrustTest, TheContextMenuOffersOnlyWhatWorks)
+{
+    using Actions = std::set<WebKitContextMenuAction>;
+    const Actions openLink{WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK,
+                           WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW};
+    const Actions saveLink{WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK};
+    const Actions copyLink{WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD};
+    const Actions openImage{WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW};
+    const Actions saveImage{WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK};
+    const std::string link = "<a style='display:block;width:100vw;height:100vh' href=";
+    const std::string image = "<img style='display:block;width:100vw;height:100vh' src=";
+    const std::string svg =
+        "\"data:image/svg+xml,<svg xmlns='http://www.w3.org/2000/svg' width='9' height='9'/>\"";
+    struct Case {
+        const char* name;
+        std::string html;
+        Actions offered;
+        Actions withheld;
+    };
+    const std::vector<Case> cases = {
+        {"web link",
+         link + "/after>x</a>",
+         [&] {
+             Actions all = openLink;
+             all.insert(saveLink.begin(), saveLink.end());
+             return all;
+         }(),
+         {}},
+        {"data: link", link + "'data:text/plain,hello'>x</a>",
+         [&] {
+             Actions kept = saveLink;
+             kept.insert(copyLink.begin(), copyLink.end());
+             return kept;
+         }(),
+         openLink},
+        {"blob: link",
+         link + "'#'>x</a><script>document.querySelector('a').href = URL.createObjectURL(new "
+                "Blob(['x']))</script>",
+         saveLink, openLink},
+        {"file: link", link + "'file:///etc/passwd'>x</a>", copyLink,
+         [&] {
+             Actions withheld = openLink;
+             withheld.insert(saveLink.begin(), saveLink.end());
+             return withheld;
+         }()},
+        {"web image",
+         image + "/picture.svg>",
+         [&] {
+             Actions all = openImage;
+             all.insert(saveImage.begin(), saveImage.end());
+             return all;
+         }(),
+         {}},
+        {"data: image", image + svg + ">", saveImage, openImage},
+    };
+    server.Page("/after", "<title>after</title>");
+    server.Resource("/picture.svg", "image/svg+xml",
+                    "<svg xmlns='http://www.w3.org/2000/svg' width='9' height='9'/>");
+    ContextMenus menus;
+    const gulong handler =
+        g_signal_connect(pane.View(), "context-menu", G_CALLBACK(&ContextMenus::Record), &menus);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Show("/menu" + std::to_string(n++), "<style>body{margin:0}</style>" + c.html);
+        const std::size_t before = menus.offered.size();
+        ScreenClick(GTK_WIDGET(pane.View()), 100, 100, 3);
+        ASSERT_TRUE(PumpUntil([&] { return menus.offered.size() > before; }, 20s, "the context menu"));
+        const Actions& offered = menus.offered.back();
+        for (const WebKitContextMenuAction action : c.offered) EXPECT_TRUE(offered.count(action)) << action;
+        for (const WebKitContextMenuAction action : c.withheld) EXPECT_FALSE(offered.count(action)) << action;
+    }
+    g_signal_handler_disconnect(pane.View(), handler);
 }
 
 }  // namespace

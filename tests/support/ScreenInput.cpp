@@ -23,12 +23,26 @@ void ScreenMove(GtkWidget* widget, int x, int y)
     XFlush(XDisplay());
 }
 
-void ScreenClick(GtkWidget* widget, int x, int y)
+void ScreenClick(GtkWidget* widget, int x, int y, unsigned button)
+{
+    ScreenMove(widget, x, y);
+    XTestFakeButtonEvent(XDisplay(), button, True, CurrentTime);
+    XTestFakeButtonEvent(XDisplay(), button, False, CurrentTime);
+    XFlush(XDisplay());
+}
+
+void ScreenPress(GtkWidget* widget, int x, int y)
 {
     ScreenMove(widget, x, y);
     XTestFakeButtonEvent(XDisplay(), 1, True, CurrentTime);
-    XTestFakeButtonEvent(XDisplay(), 1, False, CurrentTime);
     XFlush(XDisplay());
+}
+
+void ScreenRelease()
+{
+    XTestFakeButtonEvent(XDisplay(), 1, False, CurrentTime);
+    // Its event is then in the queue: the loop's next turns deliver it.
+    XSync(XDisplay(), False);
 }
 
 void ScreenKey(const std::string& name)

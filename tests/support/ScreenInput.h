@@ -8,7 +8,12 @@
 // handed to a widget, these meet the grabs and the focus that popups and
 // the window system impose. (x, y) are in the widget's own coordinates.
 void ScreenMove(GtkWidget* widget, int x, int y);
-void ScreenClick(GtkWidget* widget, int x, int y);
+// A click of `button` (1 the first, 3 the one for the context menu).
+void ScreenClick(GtkWidget* widget, int x, int y, unsigned button = 1);
+// The first button goes down there, and comes up later wherever the
+// pointer is then: a click held as long as a person holds it, or a drag.
+void ScreenPress(GtkWidget* widget, int x, int y);
+void ScreenRelease();
 // Types plain ASCII letters and digits.
 void ScreenType(const std::string& text);
 // Presses and releases the key of this X key name ("Tab", "Return").
