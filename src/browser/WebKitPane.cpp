@@ -92,7 +92,8 @@ struct WebKitPane::Engine {
                    }),
           options(view, pane.overlay_),
           dialogs(view),
-          steps(view, [&pane] { pane.RaiseDownloadComplete(); })
+          steps(view, [&pane] { pane.RaiseDownloadComplete(); }),
+          ceiling(view)
     {
     }
 
@@ -105,6 +106,7 @@ struct WebKitPane::Engine {
     OptionMenu options;
     EngineDialogs dialogs;
     SameDocumentSteps steps;
+    MemoryCeiling ceiling;
 };
 
 WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder)
