@@ -39,8 +39,22 @@ public:
             showing_.erase(view);
         if (showing_.empty()) return Stop();
         // A navigation may have moved the view to another process.
-        processes_ = FindWebProcesses();
+        processes_ = finder_.Find();
         Look();
+    }
+
+    // The first look at the machine's processes is the long one: taken when
+    // the program has nothing else to do, not in a channel switch.
+    void Prepare()
+    {
+        if (prepared_) return;
+        prepared_ = true;
+        Glib::signal_idle().connect(
+            [this] {
+                forms::Dispatch([this] { finder_.Find(); });
+                return false;
+            },
+            Glib::PRIORITY_LOW);
     }
 
     void Gone(const MemoryCeiling* view)
@@ -93,6 +107,8 @@ private:
     }
 
     std::set<const MemoryCeiling*> showing_;
+    bool prepared_ = false;
+    WebProcessFinder finder_;
     std::vector<WebProcess> processes_;
     sigc::connection timer_;
     std::optional<std::chrono::steady_clock::time_point> ended_;
@@ -138,6 +154,7 @@ WebKitMemoryPressureSettings* NewMemoryPressureSettings()
 MemoryCeiling::MemoryCeiling(WebKitWebView* view) : view_(view)
 {
     forms::ConnectSignal<&MemoryCeiling::LoadChanged>(view_, "load-changed", this);
+    Watch::Get().Prepare();
 }
 
 MemoryCeiling::~MemoryCeiling()

@@ -1,13 +1,13 @@
 #include "browser/WebProcesses.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -27,11 +27,21 @@ bool Signal(int handle, int signal)
     return syscall(SYS_pidfd_send_signal, handle, signal, nullptr, 0) == 0;
 }
 
+// The start of a small file in /proc (the numbers and names wanted all
+// come first), without a stream's cost: there are hundreds to read.
+std::string ReadHead(const std::string& path)
+{
+    char buffer[256];
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    close(fd);
+    return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
+}
+
 std::optional<pid_t> ParentOf(pid_t id)
 {
-    std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return std::nullopt;
+    const std::string line = ReadHead("/proc/" + std::to_string(id) + "/stat");
     // The name in parentheses may hold spaces and parentheses itself.
     const std::size_t nameEnd = line.rfind(')');
     if (nameEnd == std::string::npos) return std::nullopt;
@@ -43,25 +53,21 @@ std::optional<pid_t> ParentOf(pid_t id)
 
 bool IsWebProcess(pid_t id)
 {
-    std::ifstream comm("/proc/" + std::to_string(id) + "/comm");
-    std::string name;
-    return std::getline(comm, name) && name == kWebProcessName;
+    return ReadHead("/proc/" + std::to_string(id) + "/comm") == std::string(kWebProcessName) + "\n";
 }
 
-std::multimap<pid_t, pid_t> ChildrenOfAll()
+std::vector<pid_t> AllProcesses()
 {
-    std::multimap<pid_t, pid_t> children;
+    std::vector<pid_t> all;
     DIR* proc = opendir("/proc");
-    if (!proc) return children;
+    if (!proc) return all;
     while (const dirent* entry = readdir(proc)) {
         char* end = nullptr;
         const long id = std::strtol(entry->d_name, &end, 10);
-        if (id <= 0 || *end) continue;
-        if (const std::optional<pid_t> parent = ParentOf(static_cast<pid_t>(id)))
-            children.emplace(*parent, static_cast<pid_t>(id));
+        if (id > 0 && !*end) all.push_back(static_cast<pid_t>(id));
     }
     closedir(proc);
-    return children;
+    return all;
 }
 
 }  // namespace
@@ -92,9 +98,10 @@ bool WebProcess::Alive() const { return handle_ >= 0 && Signal(handle_, 0); }
 
 std::optional<std::uint64_t> WebProcess::ResidentMiB() const
 {
-    std::ifstream statm("/proc/" + std::to_string(id_) + "/statm");
-    std::uint64_t size = 0, resident = 0, shared = 0;
-    if (!(statm >> size >> resident >> shared) || resident < shared) return std::nullopt;
+    const std::string statm = ReadHead("/proc/" + std::to_string(id_) + "/statm");
+    unsigned long long size = 0, resident = 0, shared = 0;
+    if (std::sscanf(statm.c_str(), "%llu %llu %llu", &size, &resident, &shared) != 3 || resident < shared)
+        return std::nullopt;
     // Read before the check: while the process lives, its number is its own,
     // so what was read is its.
     if (!Alive()) return std::nullopt;
@@ -107,26 +114,50 @@ void WebProcess::End() const
     if (handle_ >= 0) Signal(handle_, SIGKILL);
 }
 
-std::vector<WebProcess> FindWebProcesses()
+std::vector<WebProcess> WebProcessFinder::Find()
 {
-    const std::multimap<pid_t, pid_t> children = ChildrenOfAll();
-    std::vector<WebProcess> found;
-    std::vector<pid_t> todo{getpid()};
-    while (!todo.empty()) {
-        const pid_t current = todo.back();
-        todo.pop_back();
-        const auto [first, last] = children.equal_range(current);
-        for (auto child = first; child != last; ++child) {
-            todo.push_back(child->second);
-            if (!IsWebProcess(child->second)) continue;
-            const int handle = OpenProcess(child->second);
-            // Checked again after the handle is taken: the number could have
-            // passed to another process since the walk.
-            if (handle < 0) continue;
-            WebProcess process(child->second, handle);
-            if (IsWebProcess(child->second) && ParentOf(child->second) == current)
-                found.push_back(std::move(process));
+    const pid_t self = getpid();
+    std::map<pid_t, bool> now;
+    std::map<pid_t, pid_t> parentOfNew;
+    for (const pid_t id : AllProcesses()) {
+        if (const auto known = seen_.find(id); known != seen_.end())
+            now.emplace(id, known->second);
+        else if (const std::optional<pid_t> parent = ParentOf(id))
+            parentOfNew.emplace(id, *parent);
+    }
+    // A new process descends from us if its parent does; parents may be new
+    // too, and need not have the lower number.
+    for (bool more = true; more;) {
+        more = false;
+        for (auto process = parentOfNew.begin(); process != parentOfNew.end();) {
+            const auto parent = now.find(process->second);
+            if (process->second == self || (parent != now.end() && parent->second)) {
+                now.emplace(process->first, true);
+                process = parentOfNew.erase(process);
+                more = true;
+            } else {
+                ++process;
+            }
         }
+    }
+    for (const auto& [id, parent] : parentOfNew) now.emplace(id, false);
+    seen_ = std::move(now);
+
+    std::vector<WebProcess> found;
+    for (const auto& [id, ours] : seen_) {
+        // The name is read each time: a process starts under its parent's
+        // name and takes its own when it runs the web process's program.
+        if (!ours || !IsWebProcess(id)) continue;
+        const int handle = OpenProcess(id);
+        if (handle < 0) continue;
+        WebProcess process(id, handle);
+        // Checked again once the handle is taken: the number could have
+        // passed to another process since.
+        const std::optional<pid_t> parent = ParentOf(id);
+        const auto parentSeen = parent ? seen_.find(*parent) : seen_.end();
+        if (IsWebProcess(id) && parent &&
+            (*parent == self || (parentSeen != seen_.end() && parentSeen->second)))
+            found.push_back(std::move(process));
     }
     return found;
 }

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -38,9 +39,17 @@ private:
     int handle_;  // the process file descriptor; -1 once moved from
 };
 
-// The web processes among this process's descendants (the sandbox puts a
-// helper between), found by their name. Reads every process's entry in
-// /proc: a few milliseconds, for a navigation, not for a timer.
-std::vector<WebProcess> FindWebProcesses();
+// Finds the web processes among this process's descendants (the sandbox
+// puts a helper between), by their name. The first look reads every
+// process's entry in /proc, a few milliseconds; each later one only the
+// entries of processes started since, and of our own.
+class WebProcessFinder {
+public:
+    std::vector<WebProcess> Find();
+
+private:
+    // The processes seen at the last look, and whether they descend from us.
+    std::map<pid_t, bool> seen_;
+};
 
 }  // namespace browser
