@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <optional>
 #include <set>
@@ -100,6 +101,7 @@ private:
         const std::uint64_t due = headroom * 1000 / MemoryCeiling::kFastestGrowthMiBPerSecond;
         timer_ = Glib::signal_timeout().connect(
             [this] {
+                timer_ = sigc::connection();  // this one ends by returning false
                 forms::Dispatch([this] { Look(); });
                 return false;
             },

@@ -2,7 +2,6 @@
 
 #include <webkit2/webkit2.h>
 
-#include <chrono>
 #include <cstdint>
 
 namespace browser {
