@@ -78,13 +78,22 @@ def pss_kib(pids):
     return total
 
 
-def cpu_ticks(pids):
+def cpu_seconds(pids):
+    """The CPU time the processes have taken, in seconds: from the kernel's
+    count in nanoseconds (schedstat) where it keeps one, else in clock
+    ticks (10 ms), too coarse for the idle figures."""
     total = 0
     for pid in pids:
         try:
+            with open(f"/proc/{pid}/schedstat") as schedstat:
+                total += int(schedstat.read().split()[0]) / 1e9
+            continue
+        except (OSError, IndexError, ValueError):
+            pass
+        try:
             with open(f"/proc/{pid}/stat") as stat:
                 fields = stat.read().rsplit(")", 1)[1].split()
-                total += int(fields[11]) + int(fields[12])
+                total += (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
         except (OSError, IndexError, ValueError):
             pass
     return total
@@ -162,18 +171,25 @@ def measure(program, args, server, idle_s):
         pid, startup_us = (int(value) for value in launched.stdout.split())
         try:
             time.sleep(args.settle)  # let the start-up load and the engine's processes come to rest
+            blank = idle_cpu(pid, idle_s)  # both start on about:blank
             switches = [switch(args.xtool, program, title, click, server) for click in range(args.clicks)]
             time.sleep(2)
             memory = pss_kib(tree(pid))
-            before = cpu_ticks(tree(pid))
-            time.sleep(idle_s)
-            idle = (cpu_ticks(tree(pid)) - before) / os.sysconf("SC_CLK_TCK") / idle_s * 100
+            still = idle_cpu(pid, idle_s)  # on the last channel's page
             return {"startup": startup_us / 1000, "switch": statistics.median(switches), "switches": switches,
-                    "memory": memory / 1024, "idle": idle}
+                    "memory": memory / 1024, "idle_blank": blank, "idle_still": still}
         finally:
             stop(pid)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def idle_cpu(pid, idle_s):
+    """The CPU the process tree takes over `idle_s` seconds left alone, in %
+    of one core."""
+    before = cpu_seconds(tree(pid))
+    time.sleep(idle_s)
+    return (cpu_seconds(tree(pid)) - before) / idle_s * 100
 
 
 def switch(xtool, program, title, click, server):
@@ -203,9 +219,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
     parser.add_argument("--rounds", type=int, default=10)
-    parser.add_argument("--idle", type=float, default=10.0)
+    parser.add_argument("--idle", type=float, default=30.0, help="seconds of each idle measure")
     parser.add_argument("--settle", type=float, default=1.5)
     parser.add_argument("--clicks", type=int, default=10, help="channel switches per launch; each one counts")
+    parser.add_argument("--runaway-tries", type=int, default=3, help="launches on each runaway page (0: none)")
     args = parser.parse_args()
     args.xtool = os.path.join(args.build, "bench", "xtool")
     programs = [
@@ -219,6 +236,10 @@ def main():
     finally:
         server.process.terminate()
     report(results, args)
+    if args.runaway_tries:
+        import runaway  # it takes its helpers from this module
+
+        runaway.run(programs[0]["command"][0], args.xtool, args.runaway_tries)
 
 
 def run_rounds(programs, args, server):
@@ -272,8 +293,11 @@ def report(results, args):
                  "memory": "memory (PSS of the process tree)"}[metric]
         print(f"| {label} | {median('korvane', metric):.1f} {unit} | {median('floor+gtkmm', metric):.1f} {unit} "
               f"| {median('floor', metric):.1f} {unit} | {ratio(metric, floor):.2f} (vs {floor}) | {target} |")
-    print(f"| idle CPU over {args.idle:.0f} s | {median('korvane', 'idle'):.2f} % | {median('floor+gtkmm', 'idle'):.2f} % "
-          f"| {median('floor', 'idle'):.2f} % | | < 0.5 % |")
+    for metric, label in (("idle_blank", "on about:blank"), ("idle_still", "on a still page")):
+        difference = statistics.median(k - f for k, f in pairs(metric, "floor"))
+        print(f"| idle CPU {label} over {args.idle:.0f} s | {median('korvane', metric):.2f} % "
+              f"| {median('floor+gtkmm', metric):.2f} % | {median('floor', metric):.2f} % "
+              f"| {difference:+.2f} % of a core (vs floor) | ≤ floor + 0.1 % |")
     def first(name):
         return [values["switches"][0] for values in results[name]]
 

@@ -25,15 +25,28 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The dependencies are the packages of the shared libraries the program
 # actually links (dpkg-shlibdeps); WebKit's package brings its sandbox.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The engine plays media through GStreamer and only recommends its plugins.
-# Base and good play WebM (VP8/VP9, Vorbis/Opus), Ogg and MP3; libav plays
-# H.264/AAC in MP4, which many pages offer alone, so without it their video
-# is a black box with no message: these three are needed. Bad adds AV1 (which
-# the sites that use it offer beside another format, after asking the engine
-# what it plays) and gl the GL video sink: recommended.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-libav")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-  "fonts-ipafont-gothic | fonts-japanese-gothic, gstreamer1.0-plugins-bad, gstreamer1.0-gl")
+# The rest comes from scripts/debian-packages, where a package the installed
+# program needs says "Depends" or "Recommends" after its name (the media
+# plug-ins, which the engine only recommends, and the fonts); the reasons
+# are written there.
+set(packages ${PROJECT_SOURCE_DIR}/scripts/debian-packages)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${packages})
+file(STRINGS ${packages} package_lines REGEX "^[^#\\[]")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "")
+foreach(line IN LISTS package_lines)
+  if(line MATCHES "^([^ \t]+)[ \t]+(Depends|Recommends)[ \t]*(.*)$")
+    string(TOUPPER "${CMAKE_MATCH_2}" field)
+    string(STRIP "${CMAKE_MATCH_1} ${CMAKE_MATCH_3}" entry)
+    if(CPACK_DEBIAN_PACKAGE_${field})
+      string(APPEND CPACK_DEBIAN_PACKAGE_${field} ", ")
+    endif()
+    string(APPEND CPACK_DEBIAN_PACKAGE_${field} "${entry}")
+  endif()
+endforeach()
+if(NOT CPACK_DEBIAN_PACKAGE_DEPENDS)
+  message(FATAL_ERROR "${packages} names no package the .deb depends on")
+endif()
 
 # What Debian wants of every package besides the program: the licence (MIT,
 # "Expat" in Debian's names) in its copyright file, and the changelog,

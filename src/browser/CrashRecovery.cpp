@@ -1,5 +1,6 @@
 #include "browser/CrashRecovery.h"
 
+#include "browser/MemoryCeiling.h"
 #include "forms/Messages.h"
 #include "forms/Signal.h"
 
@@ -17,6 +18,9 @@ CrashRecovery::~CrashRecovery() { g_signal_handlers_disconnect_by_data(view_, th
 void CrashRecovery::Terminated(WebKitWebProcessTerminationReason reason)
 {
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    // The memory ceiling kills from outside, which the engine sees as a crash.
+    if (reason == WEBKIT_WEB_PROCESS_CRASHED && MemoryCeiling::EndedForMemory())
+        reason = WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
     // Where the user was going, rather than where the page was.
     if (guard_.ResumePending()) return;
     // Measured from the page's return, not from the first death, so that a

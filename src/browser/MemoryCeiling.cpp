@@ -1,13 +1,126 @@
 #include "browser/MemoryCeiling.h"
 
+#include "browser/WebProcesses.h"
+#include "forms/Dispatch.h"
+#include "forms/Signal.h"
+
+#include <glibmm/main.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
+#include <optional>
+#include <set>
+#include <vector>
 
 namespace browser {
 namespace {
 
 std::uint64_t chosenLimit = 0;
+
+// A view learns of its process's end a moment after the kill.
+constexpr std::chrono::seconds kEndReportedWithin{10};
+
+// The one watch over the program's web processes, which all views share.
+class Watch {
+public:
+    static Watch& Get()
+    {
+        static Watch watch;
+        return watch;
+    }
+
+    // `view` shows a page now, or something blank.
+    void Shows(const MemoryCeiling* view, bool page)
+    {
+        if (page)
+            showing_.insert(view);
+        else
+            showing_.erase(view);
+        if (showing_.empty()) return Stop();
+        // A navigation may have moved the view to another process.
+        processes_ = finder_.Find();
+        Look();
+    }
+
+    // The first look at the machine's processes is the long one: taken when
+    // the program has nothing else to do, not in a channel switch.
+    void Prepare()
+    {
+        if (prepared_) return;
+        prepared_ = true;
+        Glib::signal_idle().connect(
+            [this] {
+                forms::Dispatch([this] { finder_.Find(); });
+                return false;
+            },
+            Glib::PRIORITY_LOW);
+    }
+
+    void Gone(const MemoryCeiling* view)
+    {
+        showing_.erase(view);
+        if (showing_.empty()) Stop();
+    }
+
+    bool Running() const { return timer_.connected(); }
+
+    bool TakeEnd()
+    {
+        const bool recent = ended_ && std::chrono::steady_clock::now() - *ended_ < kEndReportedWithin;
+        ended_.reset();
+        return recent;
+    }
+
+private:
+    void Stop()
+    {
+        timer_.disconnect();
+        processes_.clear();
+    }
+
+    void Look()
+    {
+        timer_.disconnect();
+        const std::uint64_t limit = WebProcessMemoryLimitMiB();
+        std::uint64_t headroom = std::numeric_limits<std::uint64_t>::max();
+        std::erase_if(processes_, [&](const WebProcess& process) {
+            const std::optional<std::uint64_t> resident = process.ResidentMiB();
+            if (!resident) return true;
+            if (*resident > limit) {
+                process.End();
+                ended_ = std::chrono::steady_clock::now();
+                return true;
+            }
+            headroom = std::min(headroom, limit + MemoryCeiling::kMarginMiB - *resident);
+            return false;
+        });
+        // The process of the next page is found when it shows.
+        if (processes_.empty()) return;
+        const std::uint64_t due = headroom * 1000 / MemoryCeiling::kFastestGrowthMiBPerSecond;
+        timer_ = Glib::signal_timeout().connect(
+            [this] {
+                timer_ = sigc::connection();  // this one ends by returning false
+                forms::Dispatch([this] { Look(); });
+                return false;
+            },
+            static_cast<unsigned>(std::max<std::uint64_t>(due, 1)));
+    }
+
+    std::set<const MemoryCeiling*> showing_;
+    bool prepared_ = false;
+    WebProcessFinder finder_;
+    std::vector<WebProcess> processes_;
+    sigc::connection timer_;
+    std::optional<std::chrono::steady_clock::time_point> ended_;
+};
+
+bool ShowsPage(WebKitWebView* view)
+{
+    const gchar* uri = webkit_web_view_get_uri(view);
+    return uri && *uri && g_strcmp0(uri, "about:blank") != 0;
+}
 
 }  // namespace
 
@@ -31,13 +144,34 @@ WebKitMemoryPressureSettings* NewMemoryPressureSettings()
     webkit_memory_pressure_settings_set_memory_limit(settings,
                                                      static_cast<guint>(WebProcessMemoryLimitMiB()));
     // Each threshold must stay above the one below it at every step, and the
-    // defaults are lower: set from the top down.
+    // defaults are lower: set from the top down. The poll interval stays the
+    // engine's: each check reads the process's whole memory map, which at
+    // one a second was most of the program's cost at rest.
     webkit_memory_pressure_settings_set_kill_threshold(settings, 1.0);
     webkit_memory_pressure_settings_set_strict_threshold(settings, 0.75);
     webkit_memory_pressure_settings_set_conservative_threshold(settings, 0.5);
-    // Checked each second: a page that allocates fast gets little past it.
-    webkit_memory_pressure_settings_set_poll_interval(settings, 1.0);
     return settings;
+}
+
+MemoryCeiling::MemoryCeiling(WebKitWebView* view) : view_(view)
+{
+    forms::ConnectSignal<&MemoryCeiling::LoadChanged>(view_, "load-changed", this);
+    Watch::Get().Prepare();
+}
+
+MemoryCeiling::~MemoryCeiling()
+{
+    g_signal_handlers_disconnect_by_data(view_, this);
+    Watch::Get().Gone(this);
+}
+
+bool MemoryCeiling::EndedForMemory() { return Watch::Get().TakeEnd(); }
+
+bool MemoryCeiling::Watching() { return Watch::Get().Running(); }
+
+void MemoryCeiling::LoadChanged(WebKitLoadEvent event)
+{
+    if (event == WEBKIT_LOAD_COMMITTED) Watch::Get().Shows(this, ShowsPage(view_));
 }
 
 }  // namespace browser

@@ -105,7 +105,8 @@ struct WebKitPane::Engine {
           dialogs(view),
           menu(view),
           steps(view, [&pane] { pane.RaiseDownloadComplete(); }),
-          media(view, [&pane] { pane.LoadedButMedia(); })
+          media(view, [&pane] { pane.LoadedButMedia(); }),
+          ceiling(view)
     {
         guard.WatchShownResponses();
     }
@@ -121,6 +122,7 @@ struct WebKitPane::Engine {
     ContextMenuTrim menu;
     SameDocumentSteps steps;
     MediaLoadWatch media;
+    MemoryCeiling ceiling;
 };
 
 WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder)
