@@ -75,6 +75,11 @@ private:
     void ApplyNativeSize();
     void MoveNative();
     void SizeChanged();
+    using Size = std::pair<int, int>;
+    // The client size a configure event reports.
+    Size NativeSize(const GdkEventConfigure* event) const;
+    // The outer size around a client area of this (logical) size.
+    Size OuterSize(Size client);
     bool OnConfigure(GdkEventConfigure* event);
     bool OnMap(GdkEventAny* event);
     bool OnWindowState(GdkEventWindowState* event);
@@ -84,6 +89,8 @@ private:
     void LearnFrameExtents();
     bool WindowManagerDecidesSize() const;
     bool Maximised() const;
+    // Maximised, full screen or tiled: the window system gives the size.
+    bool SizedByWindowSystem() const;
     void UndoWindowManagerMaximise();
     bool TitleBarOnAWorkArea() const;
 
@@ -93,6 +100,12 @@ private:
     bool autoSize_;
     int left_, top_, width_, height_;
     int frameWidth_ = 0, frameHeight_ = 0;
+    // X11: the program places its window and reads where it is. Elsewhere
+    // (Wayland) the form's position is only what it was given.
+    const bool placesWindow_;
+    // The client size the window last had when not maximised, full screen
+    // or tiled (when the window system did not decide it).
+    std::pair<int, int> normalSize_{0, 0};
     int modalResult_ = mrNone;
     bool modal_ = false;
     bool shownBefore_ = false;
@@ -112,7 +125,6 @@ private:
     // request, a configure event that still reports the replaced size was
     // sent before the request was handled and is stale; any other size is
     // the window system's own decision (maximise, a drag, its limits).
-    using Size = std::pair<int, int>;
     std::optional<Size> requested_;
     Size superseded_{0, 0};
     Size reported_{0, 0};
