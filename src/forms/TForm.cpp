@@ -105,8 +105,14 @@ void TForm::LearnFrameExtents()
 {
     const std::optional<FrameExtents> extents = ReportedFrameExtents(window_.get_window());
     if (!extents) return;  // nothing reported (yet): the client area is the whole window
-    const int frameWidth = std::max(0, extents->Left + extents->Right);
-    const int frameHeight = std::max(0, extents->Top + extents->Bottom);
+    // The window manager counts the X server's pixels, the toolkit logical
+    // ones (GDK_SCALE times larger). Part of a logical pixel of frame counts
+    // as a whole, so that a client area asked for with it never makes the
+    // outer rectangle larger than the form's.
+    deviceFrame_ = {std::max(0, extents->Left + extents->Right), std::max(0, extents->Top + extents->Bottom)};
+    const int scale = Scale();
+    const int frameWidth = (deviceFrame_.first + scale - 1) / scale;
+    const int frameHeight = (deviceFrame_.second + scale - 1) / scale;
     if (frameWidth == frameWidth_ && frameHeight == frameHeight_) return;
     if (autoSize_ || WindowManagerDecidesSize()) {
         // The client area keeps its size, the outer size follows the frame:
@@ -194,9 +200,27 @@ TForm::Size TForm::NativeSize(const GdkEventConfigure* event) const
     return {width, height};
 }
 
+int TForm::Scale() const
+{
+    auto gdk = window_.get_window();
+    return gdk ? std::max(1, gdk->get_scale_factor()) : 1;
+}
+
 TForm::Size TForm::OuterSize(Size client)
 {
-    return {client.first + frameWidth_, client.second + frameHeight_};
+    const int scale = Scale();
+    if (scale == 1) return {client.first + frameWidth_, client.second + frameHeight_};
+    // The outer rectangle in the window manager's pixels, made logical: a
+    // screen of 1600 x 1200 pixels maximised at scale 2 is 800 x 600,
+    // whatever the frame. The toolkit's logical client size is rounded up:
+    // the X server's own tells which size it came from.
+    Size device{client.first * scale, client.second * scale};
+    if (const auto now = DeviceClientSize(window_.get_window())) {
+        if ((now->first + scale - 1) / scale == client.first) device.first = now->first;
+        if ((now->second + scale - 1) / scale == client.second) device.second = now->second;
+    }
+    return {(device.first + deviceFrame_.first + scale - 1) / scale,
+            (device.second + deviceFrame_.second + scale - 1) / scale};
 }
 
 bool TForm::OnConfigure(GdkEventConfigure* event)

@@ -80,6 +80,8 @@ private:
     Size NativeSize(const GdkEventConfigure* event) const;
     // The outer size around a client area of this (logical) size.
     Size OuterSize(Size client);
+    // The window's scale (GDK_SCALE): the X server's pixels a logical one.
+    int Scale() const;
     bool OnConfigure(GdkEventConfigure* event);
     bool OnMap(GdkEventAny* event);
     bool OnWindowState(GdkEventWindowState* event);
@@ -100,6 +102,8 @@ private:
     bool autoSize_;
     int left_, top_, width_, height_;
     int frameWidth_ = 0, frameHeight_ = 0;
+    // The same in the window manager's pixels (they differ at a scale).
+    std::pair<int, int> deviceFrame_{0, 0};
     // X11: the program places its window and reads where it is. Elsewhere
     // (Wayland) the form's position is only what it was given.
     const bool placesWindow_;
