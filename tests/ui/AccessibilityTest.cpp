@@ -187,6 +187,35 @@ TEST_F(AccessibilityTest, AtTheEndsTheSpinButtonStaysAndTellsNothing)
     g_signal_handler_disconnect(spin, handler);
 }
 
+TEST_F(AccessibilityTest, SettingTheSpinButtonsValueTunesAsTheStepsDo)
+{
+    AtkObject* spin = Control("チャンネル切替", ATK_ROLE_SPIN_BUTTON);
+    AtkObject* display = Control("チャンネル", ATK_ROLE_TEXT);
+    ASSERT_TRUE(spin && display);
+    int valueNotices = 0;
+    const gulong handler = g_signal_connect_swapped(spin, "notify::accessible-value",
+                                                    G_CALLBACK(+[](int* count) { ++*count; }), &valueNotices);
+
+    // Up to 42 and down to 7, as the AT-SPI bridge sets a value.
+    atk_value_set_value(ATK_VALUE(spin), 42);
+    EXPECT_EQ(Value(spin), 42);
+    EXPECT_TRUE(PumpUntil([&] { return Text(display) == "42"; }, 5s)) << Text(display);
+    atk_value_set_value(ATK_VALUE(spin), 6.8);  // the nearest channel
+    EXPECT_EQ(Value(spin), 7);
+    EXPECT_TRUE(PumpUntil([&] { return Text(display) == "07"; }, 5s)) << Text(display);
+    EXPECT_EQ(Form1->Edit1.Text(), "http://ch7.example/");
+
+    // Outside 00 to 99, or the channel on show: nothing happens.
+    for (const double outside : {-1.0, 99.5, 100.0, 1e9, 7.0}) atk_value_set_value(ATK_VALUE(spin), outside);
+    EXPECT_EQ(Value(spin), 7);
+
+    // Each tuning asks for its channel as a step does.
+    EXPECT_EQ(Navigations(), (std::vector<std::string>{"http://ch42.example/", "http://ch42.example/",
+                                                       "http://ch7.example/", "http://ch7.example/"}));
+    EXPECT_EQ(valueNotices, 2);
+    g_signal_handler_disconnect(spin, handler);
+}
+
 TEST_F(AccessibilityTest, AScreenReaderRegistersThroughTheDialogsNamedEntry)
 {
     const auto controls = ControlsOf(*Regist);
