@@ -368,6 +368,9 @@ int TForm::ShowModal()
     TForm* main = Application->MainForm();
     if (main && main != this) window_.set_transient_for(main->Window());
     window_.set_modal(true);
+    // A screen reader announces a form shown modally as a dialog, not as
+    // one more frame.
+    atk_object_set_role(gtk_widget_get_accessible(GTK_WIDGET(window_.gobj())), ATK_ROLE_DIALOG);
     modalResult_ = mrNone;
     modal_ = true;
     const bool first = !shownBefore_;

@@ -230,13 +230,17 @@ TEST_F(AccessibilityTest, AScreenReaderRegistersThroughTheDialogsNamedEntry)
 
     Pane().location = u"http://shown.example/page";
     bool ran = false;
+    AtkRole role = ATK_ROLE_INVALID;
     Glib::signal_idle().connect_once([&] {
         ran = true;
+        role = atk_object_get_role(gtk_widget_get_accessible(GTK_WIDGET(Regist->Window().gobj())));
         atk_editable_text_set_text_contents(ATK_EDITABLE_TEXT(entry), "57");
         atk_action_do_action(ATK_ACTION(ok), 0);
     });
     Form1->Button4.Click();  // 登録: the dialog runs until OK
     ASSERT_TRUE(ran);
+    // On show, a dialog to a screen reader.
+    EXPECT_EQ(role, ATK_ROLE_DIALOG) << atk_role_get_name(role);
     EXPECT_FALSE(Regist->Visible());
     EXPECT_EQ(Form1->ListBox1.Items.Get(57), "http://shown.example/page");
     EXPECT_EQ(Form1->Edit2.Text(), "57");
