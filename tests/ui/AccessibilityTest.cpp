@@ -102,6 +102,11 @@ TEST_F(AccessibilityTest, EveryControlOfTheMainWindowHasItsName)
         named.insert(key);
     }
     EXPECT_EQ(named, expected);
+
+    // The pane around the page is named too, so that a screen reader does
+    // not meet an unnamed area around it.
+    AtkObject* pane = gtk_widget_get_accessible(Form1->CppWebBrowser1->Widget().gobj());
+    EXPECT_STREQ(atk_object_get_name(pane), "ページ");
 }
 
 TEST_F(AccessibilityTest, KeypadKeysTellWhichDigitTheySet)
