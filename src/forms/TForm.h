@@ -36,7 +36,11 @@ struct TFormDesign {
 // shown), and a Width or Height write that changes the size runs OnResize
 // before it returns, also while the window is hidden. The first show puts
 // the frame on the form's rectangle, or at the designed position when its
-// title bar could not be grabbed there.
+// title bar could not be grabbed there. All four are logical pixels, at any
+// scale. Where the window system does not let a program place its window
+// (Wayland), the position stays what it was given, the size is the window's
+// own, without the frame the toolkit draws, and closing it maximised or full
+// screen gives the size back that it had before.
 class TForm : public TObject, public core::PlacementTarget {
 public:
     TForm(TApplication* owner, const TFormDesign& design);
@@ -103,13 +107,13 @@ private:
     int left_, top_, width_, height_;
     int frameWidth_ = 0, frameHeight_ = 0;
     // The same in the window manager's pixels (they differ at a scale).
-    std::pair<int, int> deviceFrame_{0, 0};
+    Size deviceFrame_{0, 0};
     // X11: the program places its window and reads where it is. Elsewhere
     // (Wayland) the form's position is only what it was given.
     const bool placesWindow_;
     // The client size the window last had when not maximised, full screen
     // or tiled (when the window system did not decide it).
-    std::pair<int, int> normalSize_{0, 0};
+    Size normalSize_{0, 0};
     int modalResult_ = mrNone;
     bool modal_ = false;
     bool shownBefore_ = false;
