@@ -50,6 +50,7 @@ TForm1::TForm1(forms::TApplication* Owner)
     UpDown1.SetStepNames("チャンネルを上げる", "チャンネルを下げる");
     Edit2.SetAccessibleName("チャンネル");
     Edit1.SetAccessibleName("アドレス");
+    CppWebBrowser1->SetAccessibleName("ページ");
 
     OnResize = forms::Bind(this, &TForm1::FormResize);
     OnClose = forms::Bind(this, &TForm1::FormClose);

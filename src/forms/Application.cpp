@@ -7,6 +7,7 @@
 #include "forms/Messages.h"
 #include "forms/Style.h"
 #include "forms/TForm.h"
+#include "forms/WindowSystem.h"
 
 #include <glib-unix.h>
 #include <glibmm/exception.h>
@@ -43,6 +44,7 @@ std::string TitleFromProgramPath(const std::string& path)
 void TApplication::Initialize(int& argc, char**& argv)
 {
     if (argc > 0 && argv[0]) title_ = TitleFromProgramPath(argv[0]);
+    PreferX11();
     if (!gtk_init_check(&argc, &argv)) throw Exception(messages::NoDisplay());
     Gtk::Main::init_gtkmm_internals();
     displayOpen_ = true;

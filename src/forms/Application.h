@@ -29,8 +29,9 @@ public:
     TApplication& operator=(const TApplication&) = delete;
     ~TApplication();
 
-    // Opens the display and loads the program's look. The title is the
-    // program file's name without folder and extension, capitalised.
+    // Opens the display (an X display where one answers, see PreferX11) and
+    // loads the program's look. The title is the program file's name without
+    // folder and extension, capitalised.
     // Throws forms::Exception when there is no display.
     void Initialize(int& argc, char**& argv);
     bool DisplayOpen() const { return displayOpen_; }

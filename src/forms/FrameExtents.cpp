@@ -91,4 +91,20 @@ std::optional<FrameExtents> AskFrameExtents(const Glib::RefPtr<Gdk::Window>& win
     }
 }
 
+std::optional<std::pair<int, int>> DeviceClientSize(const Glib::RefPtr<Gdk::Window>& window)
+{
+    GdkWindow* gdk = window ? window->gobj() : nullptr;
+    if (!gdk || !GDK_IS_X11_WINDOW(gdk)) return std::nullopt;
+    GdkDisplay* display = gdk_window_get_display(gdk);
+    ::Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    gdk_x11_display_error_trap_push(display);
+    const Status got = XGetGeometry(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdk), &root, &x, &y, &width,
+                                    &height, &border, &depth);
+    gdk_x11_display_error_trap_pop_ignored(display);
+    if (!got) return std::nullopt;
+    return std::pair{static_cast<int>(width), static_cast<int>(height)};
+}
+
 }  // namespace forms

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <optional>
+#include <utility>
 
 namespace forms {
 
@@ -30,5 +31,10 @@ std::optional<FrameExtents> ReportedFrameExtents(const Glib::RefPtr<Gdk::Window>
 // request or does not answer in time.
 std::optional<FrameExtents> AskFrameExtents(const Glib::RefPtr<Gdk::Window>& window,
                                             std::chrono::milliseconds limit);
+
+// The size of `window`'s client area in the X server's own pixels, as it is
+// now (GDK_SCALE times the toolkit's logical size, which rounds it up); none
+// when the display is not an X11 one.
+std::optional<std::pair<int, int>> DeviceClientSize(const Glib::RefPtr<Gdk::Window>& window);
 
 }  // namespace forms

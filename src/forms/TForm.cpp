@@ -6,12 +6,14 @@
 #include "forms/Signal.h"
 #include "forms/TStatusBar.h"
 #include "forms/ToolkitLimits.h"
+#include "forms/WindowSystem.h"
 
 #include <gdkmm/display.h>
 #include <gdkmm/monitor.h>
 
 #include <algorithm>
 #include <chrono>
+#include <tuple>
 
 namespace forms {
 
@@ -21,7 +23,8 @@ TForm::TForm(TApplication*, const TFormDesign& design)
       left_(design.Bounds.Left),
       top_(design.Bounds.Top),
       width_(design.AutoSize ? design.ClientWidth : design.Bounds.Width),
-      height_(design.AutoSize ? design.ClientHeight : design.Bounds.Height)
+      height_(design.AutoSize ? design.ClientHeight : design.Bounds.Height),
+      placesWindow_(ProgramPlacesWindows())
 {
     window_.set_title(design.Caption);
     window_.set_gravity(Gdk::GRAVITY_NORTH_WEST);
@@ -102,8 +105,14 @@ void TForm::LearnFrameExtents()
 {
     const std::optional<FrameExtents> extents = ReportedFrameExtents(window_.get_window());
     if (!extents) return;  // nothing reported (yet): the client area is the whole window
-    const int frameWidth = std::max(0, extents->Left + extents->Right);
-    const int frameHeight = std::max(0, extents->Top + extents->Bottom);
+    // The window manager counts the X server's pixels, the toolkit logical
+    // ones (GDK_SCALE times larger). Part of a logical pixel of frame counts
+    // as a whole, so that a client area asked for with it never makes the
+    // outer rectangle larger than the form's.
+    deviceFrame_ = {std::max(0, extents->Left + extents->Right), std::max(0, extents->Top + extents->Bottom)};
+    const int scale = Scale();
+    const int frameWidth = (deviceFrame_.first + scale - 1) / scale;
+    const int frameHeight = (deviceFrame_.second + scale - 1) / scale;
     if (frameWidth == frameWidth_ && frameHeight == frameHeight_) return;
     if (autoSize_ || WindowManagerDecidesSize()) {
         // The client area keeps its size, the outer size follows the frame:
@@ -141,6 +150,13 @@ bool TForm::Maximised() const
     return gdk && (gdk->get_state() & Gdk::WINDOW_STATE_MAXIMIZED);
 }
 
+bool TForm::SizedByWindowSystem() const
+{
+    auto gdk = window_.get_window();
+    return gdk && (gdk->get_state() &
+                   (Gdk::WINDOW_STATE_MAXIMIZED | Gdk::WINDOW_STATE_FULLSCREEN | Gdk::WINDOW_STATE_TILED));
+}
+
 void TForm::UndoWindowManagerMaximise()
 {
     if (restoring_) return;
@@ -157,6 +173,7 @@ bool TForm::OnDelete(GdkEventAny*)
 void TForm::FollowFrame()
 {
     LearnFrameExtents();
+    if (!placesWindow_) return;  // the position cannot be read: the form's stays
     int x = 0, y = 0;
     window_.get_position(x, y);
     left_ = x;
@@ -172,20 +189,54 @@ bool TForm::OnProperty(GdkEventProperty* event)
     return false;
 }
 
+TForm::Size TForm::NativeSize(const GdkEventConfigure* event) const
+{
+    if (placesWindow_) return {event->width, event->height};
+    // The window's surface holds the frame the toolkit draws itself (its
+    // shadow and title bar) where the window system draws none; the size the
+    // toolkit gives without it is the one it takes back in a resize.
+    int width = 0, height = 0;
+    window_.get_size(width, height);
+    return {width, height};
+}
+
+int TForm::Scale() const
+{
+    auto gdk = window_.get_window();
+    return gdk ? std::max(1, gdk->get_scale_factor()) : 1;
+}
+
+TForm::Size TForm::OuterSize(Size client)
+{
+    const int scale = Scale();
+    if (scale == 1) return {client.first + frameWidth_, client.second + frameHeight_};
+    // The outer rectangle in the window manager's pixels, made logical: a
+    // screen of 1600 x 1200 pixels maximised at scale 2 is 800 x 600,
+    // whatever the frame. The toolkit's logical client size is rounded up:
+    // the X server's own tells which size it came from.
+    Size device{client.first * scale, client.second * scale};
+    if (const auto now = DeviceClientSize(window_.get_window())) {
+        if ((now->first + scale - 1) / scale == client.first) device.first = now->first;
+        if ((now->second + scale - 1) / scale == client.second) device.second = now->second;
+    }
+    return {(device.first + deviceFrame_.first + scale - 1) / scale,
+            (device.second + deviceFrame_.second + scale - 1) / scale};
+}
+
 bool TForm::OnConfigure(GdkEventConfigure* event)
 {
     if (!window_.get_mapped()) return false;
     FollowFrame();
 
-    const Size size{event->width, event->height};
+    const Size size = NativeSize(event);
     reported_ = size;
     if (requested_) {
         if (size != *requested_ && size == superseded_) return false;  // sent before the request was handled
         requested_.reset();
     }
     stateChanging_ = false;
-    const int width = event->width + frameWidth_;
-    const int height = event->height + frameHeight_;
+    if (!SizedByWindowSystem()) normalSize_ = size;
+    const auto [width, height] = OuterSize(size);
     if (width == width_ && height == height_) return false;
     width_ = width;
     height_ = height;
@@ -218,7 +269,7 @@ bool TForm::OnWindowState(GdkEventWindowState* event)
         // Straight to the window system as well: the toolkit sends no request
         // for the size it asked for last, whatever the window manager has
         // made of it since.
-        if (auto gdk = window_.get_window())
+        if (auto gdk = window_.get_window(); gdk && placesWindow_)
             gdk->move_resize(ToolkitPosition(left_), ToolkitPosition(top_), requested_->first,
                              requested_->second);
         SizeChanged();
@@ -250,11 +301,14 @@ void TForm::Show()
         if (AskFrameExtents(window_.get_window(), std::chrono::seconds(2))) LearnFrameExtents();
         placing_ = true;
     }
-    if (!window_.get_visible() && !TitleBarOnAWorkArea()) {
+    // Where the program cannot place its window, the position is only kept
+    // for the next start on a window system that can.
+    if (placesWindow_ && !window_.get_visible() && !TitleBarOnAWorkArea()) {
         left_ = design_.Left;
         top_ = design_.Top;
     }
     placed_ = {left_, top_, width_, height_};
+    normalSize_ = {ClientWidth(), ClientHeight()};
     MoveNative();
     window_.show();
     // Showing a window for the first time notifies its size once, as the
@@ -278,14 +332,21 @@ void TForm::Close()
     // now, since its last report can lag behind a window manager that has
     // just placed the window. Minimised or maximised, the rectangle the
     // reports gave stays.
-    if (auto gdk = window_.get_window();
-        gdk && window_.get_mapped() &&
+    auto gdk = window_.get_window();
+    const bool mapped = gdk && window_.get_mapped();
+    if (placesWindow_ && mapped &&
         !(gdk->get_state() &
           (Gdk::WINDOW_STATE_ICONIFIED | Gdk::WINDOW_STATE_MAXIMIZED | Gdk::WINDOW_STATE_FULLSCREEN))) {
         int x = 0, y = 0;
         window_.get_position(x, y);
         left_ = x;
         top_ = y;
+    }
+    // Where the position cannot be read, a maximised rectangle would pair the
+    // screen's size with a position the window never had: the size from
+    // before is kept, as a full screen's is.
+    if (!placesWindow_ && mapped && SizedByWindowSystem()) {
+        std::tie(width_, height_) = OuterSize(normalSize_);
     }
     TCloseAction action = TCloseAction::caHide;
     if (OnClose) {
@@ -307,6 +368,9 @@ int TForm::ShowModal()
     TForm* main = Application->MainForm();
     if (main && main != this) window_.set_transient_for(main->Window());
     window_.set_modal(true);
+    // A screen reader announces a form shown modally as a dialog, not as
+    // one more frame.
+    atk_object_set_role(gtk_widget_get_accessible(GTK_WIDGET(window_.gobj())), ATK_ROLE_DIALOG);
     modalResult_ = mrNone;
     modal_ = true;
     const bool first = !shownBefore_;

@@ -36,7 +36,11 @@ struct TFormDesign {
 // shown), and a Width or Height write that changes the size runs OnResize
 // before it returns, also while the window is hidden. The first show puts
 // the frame on the form's rectangle, or at the designed position when its
-// title bar could not be grabbed there.
+// title bar could not be grabbed there. All four are logical pixels, at any
+// scale. Where the window system does not let a program place its window
+// (Wayland), the position stays what it was given, the size is the window's
+// own, without the frame the toolkit draws, and closing it maximised or full
+// screen gives the size back that it had before.
 class TForm : public TObject, public core::PlacementTarget {
 public:
     TForm(TApplication* owner, const TFormDesign& design);
@@ -75,6 +79,13 @@ private:
     void ApplyNativeSize();
     void MoveNative();
     void SizeChanged();
+    using Size = std::pair<int, int>;
+    // The client size a configure event reports.
+    Size NativeSize(const GdkEventConfigure* event) const;
+    // The outer size around a client area of this (logical) size.
+    Size OuterSize(Size client);
+    // The window's scale (GDK_SCALE): the X server's pixels a logical one.
+    int Scale() const;
     bool OnConfigure(GdkEventConfigure* event);
     bool OnMap(GdkEventAny* event);
     bool OnWindowState(GdkEventWindowState* event);
@@ -84,6 +95,8 @@ private:
     void LearnFrameExtents();
     bool WindowManagerDecidesSize() const;
     bool Maximised() const;
+    // Maximised, full screen or tiled: the window system gives the size.
+    bool SizedByWindowSystem() const;
     void UndoWindowManagerMaximise();
     bool TitleBarOnAWorkArea() const;
 
@@ -93,6 +106,14 @@ private:
     bool autoSize_;
     int left_, top_, width_, height_;
     int frameWidth_ = 0, frameHeight_ = 0;
+    // The same in the window manager's pixels (they differ at a scale).
+    Size deviceFrame_{0, 0};
+    // X11: the program places its window and reads where it is. Elsewhere
+    // (Wayland) the form's position is only what it was given.
+    const bool placesWindow_;
+    // The client size the window last had when not maximised, full screen
+    // or tiled (when the window system did not decide it).
+    Size normalSize_{0, 0};
     int modalResult_ = mrNone;
     bool modal_ = false;
     bool shownBefore_ = false;
@@ -112,7 +133,6 @@ private:
     // request, a configure event that still reports the replaced size was
     // sent before the request was handled and is stale; any other size is
     // the window system's own decision (maximise, a drag, its limits).
-    using Size = std::pair<int, int>;
     std::optional<Size> requested_;
     Size superseded_{0, 0};
     Size reported_{0, 0};

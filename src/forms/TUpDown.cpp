@@ -66,6 +66,19 @@ void TUpDown::Step(TUDBtnType button)
     });
 }
 
+bool TUpDown::StepTo(int position)
+{
+    if (position < min_ || position > max_) return false;
+    if (position == position_) return true;
+    const TUDBtnType button = position > position_ ? TUDBtnType::btNext : TUDBtnType::btPrev;
+    position_ = static_cast<std::int16_t>(position);
+    area_.NotifyValueChanged();
+    Dispatch([&] {
+        if (OnClick) OnClick(this, button);
+    });
+    return true;
+}
+
 bool TUpDown::OnPress(GdkEventButton* event)
 {
     if (event->button != 1 || event->type != GDK_BUTTON_PRESS) return true;

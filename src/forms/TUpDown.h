@@ -29,6 +29,10 @@ public:
     int Max() const { return max_; }
     // What one press of an arrow does.
     void Step(TUDBtnType button);
+    // A screen reader's new value: the position goes there at once and
+    // OnClick runs once, as after a step in that direction. A value outside
+    // Min to Max, or the position itself, changes nothing (false when out).
+    bool StepTo(int position);
 
     // What a screen reader calls a step up and a step down (without names,
     // "increment" and "decrement").

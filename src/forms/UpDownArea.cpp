@@ -6,6 +6,8 @@
 #include <gtk/gtk-a11y.h>
 #include <gtk/gtk.h>
 
+#include <cmath>
+
 namespace forms {
 namespace {
 
@@ -56,6 +58,22 @@ void GetMaximumValue(AtkValue* value, GValue* out) noexcept
 }
 void GetMinimumIncrement(AtkValue*, GValue* out) noexcept { SetInt(out, 1); }
 
+// A value set by a screen reader tunes to that channel, as the steps do.
+bool StepTo(AtkValue* value, double wanted)
+{
+    TUpDown* owner = OwnerOf(value);
+    if (!owner || !(wanted >= owner->Min() - 0.5 && wanted < owner->Max() + 0.5)) return false;
+    bool taken = false;
+    Dispatch([&] { taken = owner->StepTo(static_cast<int>(std::lround(wanted))); });
+    return taken;
+}
+void SetValue(AtkValue* value, gdouble wanted) noexcept { StepTo(value, wanted); }
+gboolean SetCurrentValue(AtkValue* value, const GValue* wanted) noexcept
+{
+    if (!G_VALUE_HOLDS_INT(wanted) && !G_VALUE_HOLDS_DOUBLE(wanted)) return FALSE;
+    return StepTo(value, G_VALUE_HOLDS_INT(wanted) ? g_value_get_int(wanted) : g_value_get_double(wanted));
+}
+
 // The actions: 0 is one step up (the upper arrow), 1 one step down.
 constexpr TUDBtnType kActionButtons[] = {TUDBtnType::btNext, TUDBtnType::btPrev};
 constexpr const char* kActionNames[] = {"increment", "decrement"};
@@ -92,6 +110,8 @@ void InitValue(AtkValueIface* iface)
     iface->get_minimum_value = GetMinimumValue;
     iface->get_maximum_value = GetMaximumValue;
     iface->get_minimum_increment = GetMinimumIncrement;
+    iface->set_value = SetValue;
+    iface->set_current_value = SetCurrentValue;
 }
 
 void InitAction(AtkActionIface* iface)

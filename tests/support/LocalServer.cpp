@@ -73,6 +73,13 @@ std::string LocalServer::Url(const std::string& path) const
            path;
 }
 
+std::string LocalServer::LastPathUnder(const std::string& prefix) const
+{
+    for (auto path = order_.rbegin(); path != order_.rend(); ++path)
+        if (path->rfind(prefix, 0) == 0) return *path;
+    return {};
+}
+
 int LocalServer::Requests(const std::string& path) const
 {
     const auto it = requests_.find(path);
@@ -180,6 +187,7 @@ void LocalServer::Handle(SoupServer*, SoupServerMessage* message, const char* pa
 {
     auto* server = static_cast<LocalServer*>(self);
     ++server->requests_[path];
+    server->order_.push_back(path);
     auto& received = server->lastHeaders_[path];
     received.clear();
     soup_message_headers_foreach(

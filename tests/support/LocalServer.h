@@ -48,6 +48,9 @@ public:
     void Redirect(const std::string& path, const std::string& target);
     std::string Url(const std::string& path) const;
     int Requests(const std::string& path) const;
+    // The path of the last request whose path begins with `prefix`; empty if
+    // none. A page can report what it sees in the path it asks for.
+    std::string LastPathUnder(const std::string& prefix) const;
     // The header `name` of the last request for `path`; empty if none.
     std::string LastHeader(const std::string& path, const std::string& name) const;
 
@@ -74,6 +77,7 @@ private:
     std::map<std::string, bool> hangs_;
     std::set<guint> delayed_;  // answers still waiting for their time
     std::map<std::string, int> requests_;
+    std::vector<std::string> order_;  // every request's path, first to last
     std::map<std::string, int> tricklesEnded_;
     std::map<std::string, std::map<std::string, std::string>> lastHeaders_;
 };

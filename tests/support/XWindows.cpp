@@ -138,6 +138,31 @@ XWindows::Window XWindows::ActiveWindow()
     return bytes.size() >= sizeof(long) ? *reinterpret_cast<const unsigned long*>(bytes.data()) : 0;
 }
 
+void XWindows::AskWindowManager(Window window, const char* message, const std::vector<long>& data)
+{
+    if (!display_) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, message, False);
+    event.xclient.format = 32;
+    for (std::size_t i = 0; i < data.size() && i < 5; ++i) event.xclient.data.l[i] = data[i];
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display_);
+}
+
+void XWindows::Maximise(Window window)
+{
+    // _NET_WM_STATE_ADD, both directions, from a pager (source 2): as the
+    // title bar's button does.
+    AskWindowManager(window, "_NET_WM_STATE",
+                     {1, static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                      static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), 2});
+}
+
+void XWindows::CloseBox(Window window) { AskWindowManager(window, "_NET_CLOSE_WINDOW", {CurrentTime, 2}); }
+
 void XWindows::Click(Window window, int x, int y)
 {
     if (!display_) return;

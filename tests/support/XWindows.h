@@ -43,10 +43,15 @@ public:
     // A person's click at (x, y) of `window`'s client area, through the X
     // server's test extension as a real mouse would give it.
     void Click(Window window, int x, int y);
+    // What a person asks of the window manager for `window` with its title
+    // bar: maximise it; close it (the close box, _NET_CLOSE_WINDOW).
+    void Maximise(Window window);
+    void CloseBox(Window window);
     // Polls `done` (every few milliseconds) until it holds or `limit` passes.
     static bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
 private:
+    void AskWindowManager(Window window, const char* message, const std::vector<long>& data);
     std::vector<unsigned char> Property(Window window, const char* name, unsigned long type,
                                         long length = 4096);
     void Collect(Window window, pid_t pid, std::vector<Window>& found);

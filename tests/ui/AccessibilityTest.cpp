@@ -102,6 +102,11 @@ TEST_F(AccessibilityTest, EveryControlOfTheMainWindowHasItsName)
         named.insert(key);
     }
     EXPECT_EQ(named, expected);
+
+    // The pane around the page is named too, so that a screen reader does
+    // not meet an unnamed area around it.
+    AtkObject* pane = gtk_widget_get_accessible(Form1->CppWebBrowser1->Widget().gobj());
+    EXPECT_STREQ(atk_object_get_name(pane), "ページ");
 }
 
 TEST_F(AccessibilityTest, KeypadKeysTellWhichDigitTheySet)
@@ -187,6 +192,35 @@ TEST_F(AccessibilityTest, AtTheEndsTheSpinButtonStaysAndTellsNothing)
     g_signal_handler_disconnect(spin, handler);
 }
 
+TEST_F(AccessibilityTest, SettingTheSpinButtonsValueTunesAsTheStepsDo)
+{
+    AtkObject* spin = Control("チャンネル切替", ATK_ROLE_SPIN_BUTTON);
+    AtkObject* display = Control("チャンネル", ATK_ROLE_TEXT);
+    ASSERT_TRUE(spin && display);
+    int valueNotices = 0;
+    const gulong handler = g_signal_connect_swapped(spin, "notify::accessible-value",
+                                                    G_CALLBACK(+[](int* count) { ++*count; }), &valueNotices);
+
+    // Up to 42 and down to 7, as the AT-SPI bridge sets a value.
+    atk_value_set_value(ATK_VALUE(spin), 42);
+    EXPECT_EQ(Value(spin), 42);
+    EXPECT_TRUE(PumpUntil([&] { return Text(display) == "42"; }, 5s)) << Text(display);
+    atk_value_set_value(ATK_VALUE(spin), 6.8);  // the nearest channel
+    EXPECT_EQ(Value(spin), 7);
+    EXPECT_TRUE(PumpUntil([&] { return Text(display) == "07"; }, 5s)) << Text(display);
+    EXPECT_EQ(Form1->Edit1.Text(), "http://ch7.example/");
+
+    // Outside 00 to 99, or the channel on show: nothing happens.
+    for (const double outside : {-1.0, 99.5, 100.0, 1e9, 7.0}) atk_value_set_value(ATK_VALUE(spin), outside);
+    EXPECT_EQ(Value(spin), 7);
+
+    // Each tuning asks for its channel as a step does.
+    EXPECT_EQ(Navigations(), (std::vector<std::string>{"http://ch42.example/", "http://ch42.example/",
+                                                       "http://ch7.example/", "http://ch7.example/"}));
+    EXPECT_EQ(valueNotices, 2);
+    g_signal_handler_disconnect(spin, handler);
+}
+
 TEST_F(AccessibilityTest, AScreenReaderRegistersThroughTheDialogsNamedEntry)
 {
     const auto controls = ControlsOf(*Regist);
@@ -201,13 +235,17 @@ TEST_F(AccessibilityTest, AScreenReaderRegistersThroughTheDialogsNamedEntry)
 
     Pane().location = u"http://shown.example/page";
     bool ran = false;
+    AtkRole role = ATK_ROLE_INVALID;
     Glib::signal_idle().connect_once([&] {
         ran = true;
+        role = atk_object_get_role(gtk_widget_get_accessible(GTK_WIDGET(Regist->Window().gobj())));
         atk_editable_text_set_text_contents(ATK_EDITABLE_TEXT(entry), "57");
         atk_action_do_action(ATK_ACTION(ok), 0);
     });
     Form1->Button4.Click();  // 登録: the dialog runs until OK
     ASSERT_TRUE(ran);
+    // On show, a dialog to a screen reader.
+    EXPECT_EQ(role, ATK_ROLE_DIALOG) << atk_role_get_name(role);
     EXPECT_FALSE(Regist->Visible());
     EXPECT_EQ(Form1->ListBox1.Items.Get(57), "http://shown.example/page");
     EXPECT_EQ(Form1->Edit2.Text(), "57");
