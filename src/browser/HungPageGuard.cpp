@@ -68,6 +68,7 @@ void HungPageGuard::Request(const UserNavigation& navigation)
     ++request_;
     restarted_ = false;
     started_ = false;
+    decided_ = false;
     responseTaken_ = false;
     responseShown_ = false;
     answers_ = 0;
@@ -104,8 +105,10 @@ void HungPageGuard::Request(const UserNavigation& navigation)
 
 bool HungPageGuard::OwnLoad() const
 {
-    return !leaving_ || !LoadsAddress(*leaving_) || requestedUri_.empty() ||
-           CurrentUri(view_) == requestedUri_;
+    // The engine names the load's address only after it reports the start
+    // (until then the address is the request's, or the page's on show):
+    // the request's own decision, met before, tells.
+    return decided_ || !LoadsAddress(*leaving_) || CurrentUri(view_) == requestedUri_;
 }
 
 bool HungPageGuard::ResumePending()
@@ -117,6 +120,7 @@ bool HungPageGuard::ResumePending()
     askAgain_.disconnect();
     restarted_ = true;
     started_ = false;
+    decided_ = false;
     pending_ = leaving_;
     CarryOut(*leaving_, UserNavigation::Process::Fresh);
     if (LoadsAddress(*leaving_)) requestedUri_ = CurrentUri(view_);
@@ -215,12 +219,7 @@ void HungPageGuard::LoadChanged(WebKitLoadEvent event)
         // The engine has taken up the request: the page that held it has
         // gone, or is about to. A load of the page's own in its place (it
         // moved itself elsewhere first) is the page holding the viewer.
-        if (leaving_ && !started_) {
-            if (OwnLoad())
-                started_ = true;
-            else if (!restarted_)
-                RestartSoon();
-        }
+        if (leaving_ && !started_ && OwnLoad()) started_ = true;
         TakenUp();
         CloseDialog();
         break;
@@ -238,14 +237,15 @@ void HungPageGuard::LoadChanged(WebKitLoadEvent event)
     }
 }
 
-gboolean HungPageGuard::LoadFailed(WebKitLoadEvent, gchar*, GError* error)
+gboolean HungPageGuard::LoadFailed(WebKitLoadEvent, gchar* uri, GError* error)
 {
     // The viewer's load, once started, is cut short only by the page being
     // left: its `window.stop()`, or a load of its own that takes the frame
-    // (even one that ends in nothing, a 204). A newer request of the
-    // viewer's resets `started_` first; a response of its own that is not
-    // shown (a download, or refused) ends it too, and that is no hold.
-    if (leaving_ && started_ && !restarted_ && !responseTaken_ &&
+    // (even one that ends in nothing, a 204). An earlier request of the
+    // viewer's that the newer one cut short fails under its own address;
+    // a response of the viewer's that is not shown (a download, or
+    // refused) ends the request too, and that is no hold.
+    if (leaving_ && started_ && !restarted_ && !responseTaken_ && uri && requestedUri_ == uri &&
         (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
          g_error_matches(error, WEBKIT_POLICY_ERROR,
                          WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)))
@@ -255,6 +255,7 @@ gboolean HungPageGuard::LoadFailed(WebKitLoadEvent, gchar*, GError* error)
 
 gboolean HungPageGuard::ResponseArrived(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type)
 {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return NavigationAsked(decision);
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE && leaving_ && started_ &&
         webkit_response_policy_decision_is_main_frame_main_resource(
             WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
@@ -271,6 +272,25 @@ gboolean HungPageGuard::ResponseArrived(WebKitPolicyDecision* decision, WebKitPo
             });
     }
     return FALSE;
+}
+
+gboolean HungPageGuard::NavigationAsked(WebKitPolicyDecision* decision)
+{
+    if (!leaving_ || !LoadsAddress(*leaving_) || !pageShown_) return FALSE;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (uri && requestedUri_ == uri) {
+        decided_ = true;
+        return FALSE;
+    }
+    if (started_ && webkit_navigation_action_is_redirect(action)) return FALSE;  // the viewer's, moved on
+    // While the viewer's page is on its way, the page being left goes
+    // nowhere of its own: a move of its would cut the viewer's load short
+    // (an earlier request of the viewer's, replaced, goes no further either).
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
 }
 
 gboolean HungPageGuard::ResponseShown(WebKitPolicyDecision*, WebKitPolicyDecisionType type)
@@ -371,6 +391,7 @@ void HungPageGuard::Restart()
         leaving_ = navigation;
         restarted_ = true;
         started_ = false;
+        decided_ = false;
         responseTaken_ = false;
         responseShown_ = false;
         CarryOut(*navigation, UserNavigation::Process::Fresh);

@@ -54,6 +54,9 @@ public:
     bool ResumePending();
     // A request not yet taken up by the engine.
     bool Pending() const { return pending_.has_value(); }
+    // The viewer has asked for a page whose load has not begun: a load that
+    // ends now is an earlier one, and no longer what the viewer is shown.
+    bool AwaitingOwnLoad() const { return leaving_ && !started_ && !withinPage_; }
 
     // How long a web process may take to answer behind a request before it
     // counts as hung.
@@ -68,6 +71,9 @@ private:
     // another watcher of the view takes (a download, or refused).
     gboolean ResponseArrived(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
     gboolean ResponseShown(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+    // A navigation asked of the engine while the viewer's page is on its
+    // way: the viewer's own, or one of the page being left, refused.
+    gboolean NavigationAsked(WebKitPolicyDecision* decision);
     void UriChanged(GParamSpec* property);
     void Terminated(WebKitWebProcessTerminationReason reason);
     void ResponsivenessChanged(GParamSpec* property);
@@ -98,6 +104,7 @@ private:
     // within the page on show; empty for a step or reload.
     std::string requestedUri_;
     bool withinPage_ = false;
+    bool decided_ = false;        // the request's navigation has passed the engine's decision
     bool started_ = false;        // the request's load has started
     bool responseTaken_ = false;  // its response is not to be shown
     bool responseShown_ = false;  // its response is on its way to the page

@@ -313,6 +313,9 @@ void WebKitPane::LoadChanged(WebKitLoadEvent event)
         if (std::exchange(reportedBeforeMedia_, false)) return;
         // A failed load reports once, when its error page is on show.
         if (errorPage_ == ErrorPage::Requested) return;
+        // An earlier load that ends after the viewer asked for another page
+        // (the start page, late) is no longer what the viewer is shown.
+        if (engine_->guard.AwaitingOwnLoad()) return;
         errorPage_ = ErrorPage::None;
         RaiseDownloadComplete();
         break;
@@ -363,8 +366,11 @@ void WebKitPane::UriChanged(GParamSpec*)
     // Outside a load a new address is a same-document navigation (a fragment
     // or the history API); the address box follows it too. The address is
     // empty for a moment while the web process starts: that is no page.
+    // While the viewer's page has not begun, the address moves as the
+    // engine drops what was asked before: that is no page.
     const gchar* uri = webkit_web_view_get_uri(view_);
-    if (uri && *uri && !loading_ && !webkit_web_view_is_loading(view_)) RaiseDownloadComplete();
+    if (uri && *uri && !loading_ && !webkit_web_view_is_loading(view_) && !engine_->guard.AwaitingOwnLoad())
+        RaiseDownloadComplete();
 }
 
 GtkWidget* WebKitPane::Create(WebKitNavigationAction* action)

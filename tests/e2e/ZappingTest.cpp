@@ -140,3 +140,76 @@ TEST_F(ChannelScreenTest, AChannelThatIsAFilmsFilePlaysIt)
 }
 
 }  // namespace
+
+namespace {
+
+// The pages of channels 01 and 02 (00 is the start page's own address).
+class QuickZapTest : public ZappingTest {
+protected:
+    int ended = 0;  // web processes ended
+
+    void SetUp() override
+    {
+        server.Page("/one", "<title>one</title>");
+        server.Page("/two", "<title>two</title>");
+        WriteBytes("urls.txt",
+                   "3\r\nabout:blank\r\n" + server.Url("/one") + "\r\n" + server.Url("/two") + "\r\n");
+        Start();
+        Form1->Show();
+    }
+
+    void WatchEnds()
+    {
+        g_signal_connect(View(), "web-process-terminated",
+                         G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+                             ++static_cast<QuickZapTest*>(self)->ended;
+                         }),
+                         this);
+    }
+
+    // Waits for `url` to be on show, noting the first other address the
+    // address box held meanwhile.
+    bool LoadedShowingOnly(const std::string& url, std::string& strayed)
+    {
+        return PumpUntil(
+            [&] {
+                if (strayed.empty() && Form1->Edit1.Text() != url) strayed = Form1->Edit1.Text();
+                return !webkit_web_view_is_loading(View()) && ViewUri() == url;
+            },
+            20s, url + " on show");
+    }
+};
+
+// The engine is made, and the start page asked for, at the first turn after
+// the window is on screen; a channel pressed before the start page is done
+// keeps the box, however late the start page finishes.
+TEST_F(QuickZapTest, AChannelPressedWhileTheStartPageLoadsKeepsItsAddress)
+{
+    ASSERT_TRUE(PumpUntil([&] { return Pane().NavigationPending(); }, 20s, "the start page asked for"));
+    Form1->Button6.Click();  // "1"
+    std::string strayed;
+    ASSERT_TRUE(LoadedShowingOnly(server.Url("/one"), strayed));
+    EXPECT_EQ(strayed, "");
+    EXPECT_EQ(Form1->Edit1.ShownText(), server.Url("/one"));
+}
+
+// Zapping on before a page has begun is no page holding the viewer: the
+// web process stays, and the last press wins.
+TEST_F(QuickZapTest, TwoQuickPressesShowTheSecondInTheSameWebProcess)
+{
+    ASSERT_TRUE(Loaded(DefaultURL));
+    WatchEnds();
+    for (int time = 1; time <= 3; ++time) {
+        SCOPED_TRACE("time " + std::to_string(time));
+        Form1->Button6.Click();  // "1"
+        Form1->Button7.Click();  // "2", in the same turn
+        std::string strayed;
+        ASSERT_TRUE(LoadedShowingOnly(server.Url("/two"), strayed));
+        EXPECT_EQ(strayed, "");
+        Form1->Button12.Click();  // "0": the start page again
+        ASSERT_TRUE(Loaded(DefaultURL));
+    }
+    EXPECT_EQ(ended, 0);
+}
+
+}  // namespace
