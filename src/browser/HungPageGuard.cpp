@@ -290,6 +290,9 @@ gboolean HungPageGuard::NavigationAsked(WebKitPolicyDecision* decision)
     // nowhere of its own: a move of its would cut the viewer's load short
     // (an earlier request of the viewer's, replaced, goes no further either).
     webkit_policy_decision_ignore(decision);
+    // A move the page starts after the viewer's was decided, before it
+    // began, has already dropped the viewer's, with no failure to say so.
+    if (decided_ && !started_ && !restarted_) RestartSoon();
     return TRUE;
 }
 
@@ -335,14 +338,17 @@ gboolean HungPageGuard::ScriptDialog(WebKitScriptDialog* dialog)
         webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
         return TRUE;
     }
-    if ((pending_ || (leaving_ && started_)) && !restarted_) {
+    // A dialog after a move within the page, or after a request that started
+    // no load, is the page's own answer to it (a handler of the fragment it
+    // moved to), even when it comes before the web process answered: the
+    // request is done. A page that then holds on meets the deadline.
+    const bool pagesOwn = leaving_ && withinPage_ && !started_;
+    if (!pagesOwn && (pending_ || (leaving_ && started_)) && !restarted_) {
         // The user has asked to move on and the page asks again: it is in
         // the way. Answered at once (cancel), unseen.
         RestartSoon();
         return TRUE;
     }
-    // A dialog after a request that started no load is the page's own answer
-    // to it (a handler of the fragment it moved to): the request is done.
     if (leaving_ && !started_) Arrived();
     CloseDialog();
     dialog_ = webkit_script_dialog_ref(dialog);
