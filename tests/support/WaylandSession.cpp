@@ -10,7 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -137,15 +137,19 @@ bool WaylandSession::StartCompositor(XWayland xwayland)
     if (compositor_ < 0) return false;
 
     // The compositor names its displays once it listens on them.
-    const std::regex xLine("Using public X11 display (:[0-9]+)");
+    constexpr std::string_view xLine = "Using public X11 display :";
     const bool listening = XWindows::WaitFor(
         [&] {
             const std::string said = ReadBytes(log);
             if (said.find("Using Wayland display name") == std::string::npos) return false;
             if (xwayland == XWayland::Without) return true;
-            std::smatch match;
-            if (!std::regex_search(said, match, xLine)) return false;
-            xDisplay_ = match[1];
+            // ":N", the digits after the line's words.
+            const auto at = said.find(xLine);
+            if (at == std::string::npos) return false;
+            const auto digits = at + xLine.size();
+            const auto end = said.find_first_not_of("0123456789", digits);
+            if (end == digits || end == std::string::npos) return false;
+            xDisplay_ = ":" + said.substr(digits, end - digits);
             xAuthority_ = FindFile(runtime_, ".mutter-Xwaylandauth.");
             return !xAuthority_.empty();
         },
