@@ -138,16 +138,12 @@ bool TForm::OnMap(GdkEventAny*)
 {
     LearnFrameExtents();
     // The window manager has placed the window: what it does from now on,
-    // it does for the person using it.
-    if (placing_ && Maximised()) UndoWindowManagerMaximise();
+    // it does for the person using it. A maximise of its own came before
+    // the map and was undone as it came; the live state is not read here, as
+    // it may already hold a maximise the person asked for after the map,
+    // whose report the toolkit read from the same batch of events.
     placing_ = false;
     return false;
-}
-
-bool TForm::Maximised() const
-{
-    auto gdk = window_.get_window();
-    return gdk && (gdk->get_state() & Gdk::WINDOW_STATE_MAXIMIZED);
 }
 
 bool TForm::SizedByWindowSystem() const

@@ -94,7 +94,6 @@ private:
     bool OnDelete(GdkEventAny* event);
     void LearnFrameExtents();
     bool WindowManagerDecidesSize() const;
-    bool Maximised() const;
     // Maximised, full screen or tiled: the window system gives the size.
     bool SizedByWindowSystem() const;
     void UndoWindowManagerMaximise();
