@@ -253,7 +253,10 @@ bool TForm::OnWindowState(GdkEventWindowState* event)
     if (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) {
         // A window manager may maximise a new window that is as large as the
         // screen, or nearly, on its own; the window opens as it was saved.
-        if (placing_) UndoWindowManagerMaximise();
+        // Only such a window: the report of a maximise the person asks for
+        // as soon as the window shows can reach the toolkit before that of
+        // the map.
+        if (placing_ && CoversMostOfTheScreen(placed_)) UndoWindowManagerMaximise();
     } else if (restoring_) {
         restoring_ = false;
         left_ = placed_.Left;
@@ -271,6 +274,21 @@ bool TForm::OnWindowState(GdkEventWindowState* event)
         SizeChanged();
     }
     return false;
+}
+
+bool TForm::CoversMostOfTheScreen(const TBounds& bounds) const
+{
+    auto display = Gdk::Display::get_default();
+    auto monitor = display ? display->get_monitor_at_point(bounds.Left + bounds.Width / 2,
+                                                           bounds.Top + bounds.Height / 2)
+                           : Glib::RefPtr<Gdk::Monitor>();
+    if (!monitor) return true;
+    Gdk::Rectangle area;
+    monitor->get_workarea(area);
+    // Window managers that maximise a new window on their own do so from
+    // four fifths of the work area on; frames and panels make a margin.
+    const double covered = double(bounds.Width) * bounds.Height;
+    return covered >= 0.6 * double(area.get_width()) * area.get_height();
 }
 
 bool TForm::TitleBarOnAWorkArea() const

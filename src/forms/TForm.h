@@ -98,6 +98,8 @@ private:
     bool SizedByWindowSystem() const;
     void UndoWindowManagerMaximise();
     bool TitleBarOnAWorkArea() const;
+    // Whether `bounds` is nearly as large as the screen it lies on.
+    bool CoversMostOfTheScreen(const TBounds& bounds) const;
 
     Gtk::Window window_;
     PixelFixed client_;

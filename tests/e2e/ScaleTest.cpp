@@ -64,11 +64,6 @@ TEST_F(ScaleTest, TenStartsAndClosesLeaveTheFileInLogicalPixels)
 
 TEST_F(ScaleTest, AMaximisedCloseSavesTheScreenInLogicalPixels)
 {
-#ifdef KORVANE_SANITIZED
-    // Under the sanitizers the window manager's maximise of the scaled
-    // window has not been seen to arrive; the plain build runs this test.
-    GTEST_SKIP() << "not yet passing in the sanitizer build";
-#endif
     // The virtual screen is 1600 x 1200 pixels: 800 x 600 logical ones.
     WriteBytes("Korvane.ini", "100\r\n80\r\n600\r\n400\r\n");
     StartAt({200, 160});
