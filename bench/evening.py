@@ -1,23 +1,24 @@
 """An evening of zapping: ten channels of ordinary heavy pages served on
 127.0.0.1 (video, sound, large pictures, long documentation), and a viewer
 who clicks from channel to channel on the keypad, staying a moment on each.
-Prints the memory of Korvane's process tree (PSS) as the evening goes on.
+Prints the memory of Korvane's process tree (PSS) as the evening goes on,
+how soon each channel's page was asked of the site after the click, and how
+soon the films and the radio began to play.
 
 Run by scripts/bench --evening, which builds everything and starts the display."""
 
 import argparse
-import functools
-import http.server
 import os
 import random
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 from run import channel_folder, pss_kib, stop, tree, wait_until_quiet
+from localsite import TELL_PLAYING, serve
 
 # The keypad's units keys "0" to "9", client pixels (each key's middle).
 DIGITS = {0: (20, 176), 1: (20, 104), 2: (44, 104), 3: (68, 104), 4: (20, 128), 5: (44, 128), 6: (68, 128),
@@ -32,8 +33,8 @@ def gst(pipeline, folder):
                    stdout=subprocess.DEVNULL)
 
 
-def make_media(folder):
-    """Two films, a song and pictures, made with GStreamer's test sources."""
+def make_films(folder):
+    """Two films and a song, made with GStreamer's test sources."""
     film = PICTURE.format(frames=750, pattern="ball", width=1280, height=720)
     sound = SOUND.format(buffers=1300, wave="sine")
     gst(f"{film} ! vp8enc deadline=1 ! webmmux name=mux ! filesink location=film.webm "
@@ -42,6 +43,21 @@ def make_media(folder):
         f"! mp4mux faststart=true name=mux ! filesink location=film.mp4 "
         f"{sound} ! avenc_aac ! aacparse ! mux.", folder)
     gst(f"{SOUND.format(buffers=6000, wave='triangle')} ! lamemp3enc ! filesink location=song.mp3", folder)
+
+
+# The film and radio pages: their titles name them to the site.
+MEDIA_PAGES = {
+    "video-webm.html": f"<title>film</title><video autoplay loop controls {TELL_PLAYING} src=film.webm "
+                       "width=1280></video>",
+    "video-mp4.html": f"<title>news</title><video autoplay loop controls {TELL_PLAYING} src=film.mp4 "
+                      "width=1280></video>",
+    "audio.html": f"<title>radio</title><audio autoplay loop controls {TELL_PLAYING} src=song.mp3></audio>",
+}
+
+
+def make_media(folder):
+    """The films, the song and pictures."""
+    make_films(folder)
     for number in range(24):
         gst(f"{PICTURE.format(frames=1, pattern=number % 25, width=1920, height=1080)} ! jpegenc "
             f"! filesink location=photo{number}.jpg", folder)
@@ -70,9 +86,7 @@ def documentation(title, sections, table_rows=0):
 def make_channels(folder):
     """The ten pages, channels 00 to 09."""
     pages = {
-        "video-webm.html": "<title>film</title><video autoplay loop controls src=film.webm width=1280></video>",
-        "video-mp4.html": "<title>news</title><video autoplay loop controls src=film.mp4 width=1280></video>",
-        "audio.html": "<title>radio</title><audio autoplay loop controls src=song.mp3></audio>",
+        **MEDIA_PAGES,
         "photos.html": "<title>photos</title>" + "".join(f"<img src=photo{n}.jpg width=960>" for n in range(24)),
         "manual.html": documentation("manual", 1500),
         "tables.html": documentation("tables", 200, table_rows=8000),
@@ -93,15 +107,13 @@ def make_channels(folder):
     return list(pages)
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
+def title_of(html):
+    return html.split("<title>", 1)[1].split("</title>", 1)[0]
 
 
-class QuietServer(http.server.ThreadingHTTPServer):
-    # A viewer who zaps away drops the answers on the way: no trace for that.
-    def handle_error(self, request, client_address):
-        pass
+def spread(values):
+    """Median and largest, in seconds."""
+    return f"median {statistics.median(values):.2f} s, slowest {max(values):.2f} s" if values else "none"
 
 
 def main():
@@ -109,6 +121,7 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--zaps", type=int, default=300)
     parser.add_argument("--dwell", type=float, default=2.0, help="seconds on each channel")
+    parser.add_argument("--verbose", action="store_true", help="a line for each zap")
     args = parser.parse_args()
     xtool = os.path.join(args.build, "bench", "xtool")
 
@@ -119,10 +132,7 @@ def main():
         print("making the channels' media...", file=sys.stderr, flush=True)
         make_media(site)
         names = make_channels(site)
-        server = QuietServer(("127.0.0.1", 0),
-                         functools.partial(QuietHandler, directory=site))
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-        port = server.server_address[1]
+        server, port, visits = serve(site)
         env = channel_folder(folder, [f"http://127.0.0.1:{port}/{name}" for name in names])
 
         wait_until_quiet()
@@ -135,12 +145,24 @@ def main():
             print(f"start: {figures[0][1]:.0f} MiB", flush=True)
             choose = random.Random(1)
             channel = 0
+            asked = []  # seconds from each click to its page's request; None: never asked
+            playing = []  # seconds from each film or radio click to its playing
             for zap in range(1, args.zaps + 1):
                 channel = choose.choice([c for c in DIGITS if c != channel])
                 x, y = DIGITS[channel]
-                subprocess.run([xtool, "click", "Korvane", str(x), str(y)], capture_output=True, timeout=30,
-                               check=True)
+                clicked = subprocess.run([xtool, "click", "Korvane", str(x), str(y)], capture_output=True,
+                                         text=True, timeout=30, check=True)
+                released = int(clicked.stdout.split()[0]) / 1e6
                 time.sleep(args.dwell)
+                stamp = visits.first_after("/" + names[channel], released)
+                asked.append(None if stamp is None else stamp - released)
+                if names[channel] in MEDIA_PAGES:
+                    stamp = visits.first_after("/playing/" + title_of(MEDIA_PAGES[names[channel]]), released)
+                    playing.append(None if stamp is None else stamp - released)
+                if args.verbose:
+                    print(f"zap {zap}: {names[channel]} asked after {asked[-1]}"
+                          + (f", playing after {playing[-1]}" if names[channel] in MEDIA_PAGES else ""),
+                          file=sys.stderr)
                 if zap % 50 == 0:
                     figures.append((zap, pss_kib(tree(pid)) / 1024))
                     print(f"after {zap} zaps: {figures[-1][1]:.0f} MiB", flush=True)
@@ -148,6 +170,12 @@ def main():
             last = pss_kib(tree(pid)) / 1024
             print(f"10 s after the last zap: {last:.0f} MiB "
                   f"(largest on the way: {max([last] + [value for _, value in figures]):.0f} MiB)")
+            seen = [delay for delay in asked if delay is not None]
+            print(f"page asked for within 1 s of the click: {sum(delay <= 1 for delay in seen)} of {len(asked)} "
+                  f"zaps (never: {len(asked) - len(seen)}; {spread(seen)})")
+            seen = [delay for delay in playing if delay is not None]
+            print(f"film or radio playing within {args.dwell:g} s of the click: {len(seen)} of {len(playing)} "
+                  f"(within 1 s: {sum(delay <= 1 for delay in seen)}; {spread(seen)})")
         finally:
             stop(pid)
     finally:
