@@ -190,6 +190,9 @@ void HungPageGuard::Answered(unsigned request)
             RestartSoon();
         return;
     }
+    // A question asked meanwhile (the response shown) has its own answer:
+    // one timer only, so that none outlives the guard.
+    askAgain_.disconnect();
     askAgain_ = Glib::signal_timeout().connect(
         [this] {
             askAgain_ = {};

@@ -91,12 +91,6 @@ TEST_F(HoldingPageTest, APageThatSpinsAsItIsLeft)
 
 TEST_F(HoldingPageTest, APageThatSpins)
 {
-#ifdef KORVANE_SANITIZED
-    // The guard's deadlines are the program's own and are not widened in
-    // the sanitizer build, where this process runs many times slower; the
-    // plain build runs this test.
-    GTEST_SKIP() << "not yet passing in the sanitizer build";
-#endif
     OpenPage("<title>page</title><script>setTimeout(() => { for (;;) {} }, 100)</script>");
     LeaveThreeTimes();
 }
@@ -104,12 +98,6 @@ TEST_F(HoldingPageTest, APageThatSpins)
 // A large document still being laid out when the next channel is pressed.
 TEST_F(HoldingPageTest, AHeavyPage)
 {
-#ifdef KORVANE_SANITIZED
-    // The guard's deadlines are the program's own and are not widened in
-    // the sanitizer build, where this process runs many times slower; the
-    // plain build runs this test.
-    GTEST_SKIP() << "not yet passing in the sanitizer build";
-#endif
     std::string html = "<title>heavy</title><table>";
     for (int row = 0; row < 4000; ++row) {
         html += "<tr>";

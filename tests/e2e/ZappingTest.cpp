@@ -197,12 +197,6 @@ TEST_F(QuickZapTest, AChannelPressedWhileTheStartPageLoadsKeepsItsAddress)
 // web process stays, and the last press wins.
 TEST_F(QuickZapTest, TwoQuickPressesShowTheSecondInTheSameWebProcess)
 {
-#ifdef KORVANE_SANITIZED
-    // The guard's deadlines are the program's own and are not widened in
-    // the sanitizer build, where this process runs many times slower; the
-    // plain build runs this test.
-    GTEST_SKIP() << "not yet passing in the sanitizer build";
-#endif
     ASSERT_TRUE(Loaded(DefaultURL));
     WatchEnds();
     for (int time = 1; time <= 3; ++time) {
