@@ -19,7 +19,7 @@ constexpr const char* kRules =
 
 struct Waiting {
     forms::GObjectPtr<WebKitWebView> view;
-    std::function<void()> ready;
+    std::function<void(bool)> ready;
 };
 
 struct Block {
@@ -37,9 +37,9 @@ Block& Shared()
 
 void Apply(WebKitWebView* view)
 {
-    if (Shared().filter)
-        webkit_user_content_manager_add_filter(webkit_web_view_get_user_content_manager(view),
-                                               Shared().filter);
+    // A view whose pane went while it waited may have let its manager go.
+    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
+    if (Shared().filter && manager) webkit_user_content_manager_add_filter(manager, Shared().filter);
 }
 
 void Compiled(GObject* store, GAsyncResult* result, gpointer)
@@ -55,18 +55,18 @@ void Compiled(GObject* store, GAsyncResult* result, gpointer)
     std::vector<Waiting> waiting = std::exchange(block.waiting, {});
     for (Waiting& each : waiting) {
         Apply(each.view.get());
-        forms::Dispatch(each.ready);
+        forms::Dispatch([&] { each.ready(block.filter != nullptr); });
     }
 }
 
 }  // namespace
 
-void BlockUserInfoDocuments(WebKitWebView* view, const std::string& store, std::function<void()> ready)
+void BlockUserInfoDocuments(WebKitWebView* view, const std::string& store, std::function<void(bool)> ready)
 {
     Block& block = Shared();
     if (block.done) {
         Apply(view);
-        ready();
+        ready(block.filter != nullptr);
         return;
     }
     block.waiting.push_back(

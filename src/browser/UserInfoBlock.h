@@ -14,8 +14,10 @@ namespace browser {
 // the top frame's failure reaches the pane, which then shows its page.
 //
 // Compiled once for the process into `store` (a folder); `ready` runs
-// once the block is in `view`'s content manager. When it cannot be made,
-// `ready` runs all the same: the pane still refuses such addresses itself.
-void BlockUserInfoDocuments(WebKitWebView* view, const std::string& store, std::function<void()> ready);
+// once the block is in `view`'s content manager, told whether it is: it
+// cannot be made when the folder cannot be written, and the pane then
+// refuses such addresses itself, for any frame.
+void BlockUserInfoDocuments(WebKitWebView* view, const std::string& store,
+                            std::function<void(bool blocked)> ready);
 
 }  // namespace browser

@@ -211,8 +211,9 @@ bool WebKitPane::StartEngine()
     if (TabOrder() == 0) engine_->widget->grab_focus();
     // No page loads before the engine blocks what no frame may show.
     const std::string store = UserFolder(g_get_user_cache_dir()) + "/content-filters";
-    BlockUserInfoDocuments(view_, store, [this, alive = std::weak_ptr<bool>(alive_)] {
+    BlockUserInfoDocuments(view_, store, [this, alive = std::weak_ptr<bool>(alive_)](bool blocked) {
         if (alive.expired()) return;
+        userInfoBlocked_ = blocked;
         started_ = true;
         LoadHeld();
     });
@@ -426,10 +427,17 @@ gboolean WebKitPane::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDe
     // Refused, saying why: an address on a port the engine blocks (it would
     // show an empty page). An address whose user info shows a false host is
     // the engine's own block's (BlockUserInfoDocuments), as this decision
-    // does not say which frame navigates.
-    if (!core::HasBlockedPort(uri)) return FALSE;
+    // does not say which frame navigates; without the block it is refused
+    // here, whichever frame it is.
+    std::string reason;
+    if (const auto host = core::HostBehindUserInfo(uri); host && !userInfoBlocked_)
+        reason = forms::messages::AddressHasUserInfo(*host);
+    else if (core::HasBlockedPort(uri))
+        reason = forms::messages::RestrictedPort();
+    else
+        return FALSE;
     webkit_policy_decision_ignore(decision);
-    ShowErrorPage(uri, forms::messages::RestrictedPort());
+    ShowErrorPage(uri, reason);
     return TRUE;
 }
 

@@ -83,6 +83,7 @@ private:
     sigc::connection engineStart_;
     bool starting_ = false;  // the engine is there, its block on its way
     bool started_ = false;
+    bool userInfoBlocked_ = false;                                // by the engine's block (UserInfoBlock.h)
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for callbacks that may outlive it
 
     // The view, with the notice laid over it.
