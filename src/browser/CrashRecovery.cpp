@@ -21,8 +21,19 @@ void CrashRecovery::Terminated(WebKitWebProcessTerminationReason reason)
     // The memory ceiling kills from outside, which the engine sees as a crash.
     if (reason == WEBKIT_WEB_PROCESS_CRASHED && MemoryCeiling::EndedForMemory())
         reason = WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
-    // Where the user was going, rather than where the page was.
-    if (guard_.ResumePending()) return;
+    // Where the user was going, rather than where the page was; unless going
+    // there is what ends the process.
+    switch (guard_.ResumePending()) {
+    case HungPageGuard::Resumed::Yes:
+        return;
+    case HungPageGuard::Resumed::DiedAgain: {
+        const gchar* uri = webkit_web_view_get_uri(view_);
+        showError_(uri ? uri : "", forms::messages::PageEndsOnEachAnswer());
+        return;
+    }
+    case HungPageGuard::Resumed::NothingHeld:
+        break;
+    }
     // Measured from the page's return, not from the first death, so that a
     // slow reload does not count against it.
     const bool again =

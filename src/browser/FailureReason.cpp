@@ -1,14 +1,16 @@
 #include "browser/FailureReason.h"
 
+#include "core/PageAddress.h"
 #include "forms/Messages.h"
 
 #include <webkit2/webkit2.h>
 
 namespace browser {
 
-std::string FailureReason(const GError* error, GTlsCertificateFlags certificate)
+std::string FailureReason(const std::string& address, const GError* error, GTlsCertificateFlags certificate)
 {
     namespace messages = forms::messages;
+    if (const auto host = core::HostBehindUserInfo(address)) return messages::AddressHasUserInfo(*host);
     if (certificate != 0) {
         if (certificate & G_TLS_CERTIFICATE_UNKNOWN_CA) return messages::CertificateUntrusted();
         if (certificate & G_TLS_CERTIFICATE_BAD_IDENTITY) return messages::CertificateForAnotherServer();
@@ -42,6 +44,21 @@ std::string FailureReason(const GError* error, GTlsCertificateFlags certificate)
     if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE))
         return messages::TypeCannotBeShown();
     return messages::LoadFailed(error->message ? error->message : "");
+}
+
+bool LeftTheWeb(const std::string& began, const std::string& address)
+{
+    return core::IsWebAddress(began) && !core::AddressScheme(address).empty() && !core::IsWebAddress(address);
+}
+
+std::string RedirectReason(const std::string& address)
+{
+    namespace messages = forms::messages;
+    const std::string scheme = core::AddressScheme(address);
+    if (scheme == "file") return messages::RedirectToLocalFile();
+    if (scheme == "javascript") return messages::RedirectToScript();
+    if (scheme == "data" || scheme == "blob") return messages::RedirectToPageContent(scheme);
+    return messages::RedirectToLocalAddress(scheme);
 }
 
 }  // namespace browser

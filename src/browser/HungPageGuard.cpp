@@ -111,10 +111,14 @@ bool HungPageGuard::OwnLoad() const
     return decided_ || !LoadsAddress(*leaving_) || CurrentUri(view_) == requestedUri_;
 }
 
-bool HungPageGuard::ResumePending()
+HungPageGuard::Resumed HungPageGuard::ResumePending()
 {
     CloseDialog();
-    if (!leaving_) return false;
+    if (!leaving_) return Resumed::NothingHeld;
+    if (restarted_) {
+        Arrived();
+        return Resumed::DiedAgain;
+    }
     restart_.disconnect();
     deadline_.disconnect();
     askAgain_.disconnect();
@@ -124,7 +128,7 @@ bool HungPageGuard::ResumePending()
     pending_ = leaving_;
     CarryOut(*leaving_, UserNavigation::Process::Fresh);
     if (LoadsAddress(*leaving_)) requestedUri_ = CurrentUri(view_);
-    return true;
+    return Resumed::Yes;
 }
 
 void HungPageGuard::CarryOut(const UserNavigation& navigation, UserNavigation::Process process)

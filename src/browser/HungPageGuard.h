@@ -50,8 +50,12 @@ public:
 
     void Request(const UserNavigation& navigation);
     // The web process has gone: carries out the request it held, if any,
-    // in a fresh one.
-    bool ResumePending();
+    // in a fresh one. A request that was already carried out afresh and
+    // whose process went too, before its page came, is not carried out
+    // again: it is what ends them (a server that sends it to a local file,
+    // for which the engine ends the process that asks), and is dropped.
+    enum class Resumed { Yes, NothingHeld, DiedAgain };
+    Resumed ResumePending();
     // A request not yet taken up by the engine.
     bool Pending() const { return pending_.has_value(); }
     // The viewer has asked for a page whose load has not begun: a load that

@@ -5,6 +5,7 @@
 #include "browser/MediaLoadWatch.h"
 #include "browser/MemoryCeiling.h"
 #include "browser/SameDocumentSteps.h"
+#include "browser/UserInfoBlock.h"
 
 #include "core/AddressFixup.h"
 #include "core/CodePage.h"
@@ -149,6 +150,7 @@ WebKitPane::Engine& WebKitPane::Live()
     forms::ConnectSignal<&WebKitPane::LoadFailed>(view_, "load-failed", this);
     forms::ConnectSignal<&WebKitPane::LoadFailedWithTlsErrors>(view_, "load-failed-with-tls-errors", this);
     forms::ConnectSignal<&WebKitPane::UriChanged>(view_, "notify::uri", this);
+    forms::ConnectSignal<&WebKitPane::ResourceLoadStarted>(view_, "resource-load-started", this);
     forms::ConnectSignal<&WebKitPane::Create>(view_, "create", this);
     forms::ConnectSignal<&WebKitPane::DecidePolicy>(view_, "decide-policy", this);
     forms::ConnectSignal<&WebKitPane::PermissionRequested>(view_, "permission-request", this);
@@ -195,19 +197,26 @@ void WebKitPane::Request(const UserNavigation& navigation)
 
 void WebKitPane::Mapped()
 {
-    if (started_ || engineStart_.connected()) return;
+    if (started_ || starting_ || engineStart_.connected()) return;
     engineStart_ = Glib::signal_idle().connect(forms::Dispatched(this, &WebKitPane::StartEngine, false));
 }
 
 bool WebKitPane::StartEngine()
 {
     engineStart_ = {};
-    started_ = true;
+    starting_ = true;
     Live();
     // First in the window's tab order, the pane would have had the focus
     // when the window showed; no input can have come between.
     if (TabOrder() == 0) engine_->widget->grab_focus();
-    LoadHeld();
+    // No page loads before the engine blocks what no frame may show.
+    const std::string store = UserFolder(g_get_user_cache_dir()) + "/content-filters";
+    BlockUserInfoDocuments(view_, store, [this, alive = std::weak_ptr<bool>(alive_)](bool blocked) {
+        if (alive.expired()) return;
+        userInfoBlocked_ = blocked;
+        started_ = true;
+        LoadHeld();
+    });
     return false;
 }
 
@@ -292,6 +301,7 @@ void WebKitPane::LoadChanged(WebKitLoadEvent event)
         break;
     }
     case WEBKIT_LOAD_STARTED:
+        mainRequest_.clear();  // the load's own comes next
         loading_ = true;
         superseded_ = false;
         reportedBeforeMedia_ = false;
@@ -342,14 +352,18 @@ gboolean WebKitPane::LoadFailed(WebKitLoadEvent, gchar* uri, GError* error)
     if (g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD)) return TRUE;
     // A load that turned into a download, like one cut short by a newer
     // load, leaves the page on show as it was: no page of its own.
-    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-        g_error_matches(error, WEBKIT_POLICY_ERROR,
-                        WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+    // A server's redirect off the web fails under whatever error the engine
+    // meets first, a cancel among them.
+    const std::string address = uri ? uri : "";
+    const bool leftTheWeb = LeftTheWeb(mainRequest_, address);
+    if (!leftTheWeb && (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+                        g_error_matches(error, WEBKIT_POLICY_ERROR,
+                                        WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))) {
         superseded_ = true;
         return TRUE;
     }
     const GTlsCertificateFlags certificate = std::exchange(refusedCertificate_, GTlsCertificateFlags{});
-    ShowErrorPage(uri ? uri : "", FailureReason(error, certificate));
+    ShowErrorPage(address, leftTheWeb ? RedirectReason(address) : FailureReason(address, error, certificate));
     return TRUE;  // in place of the engine's page
 }
 
@@ -371,6 +385,13 @@ void WebKitPane::UriChanged(GParamSpec*)
     const gchar* uri = webkit_web_view_get_uri(view_);
     if (uri && *uri && !loading_ && !webkit_web_view_is_loading(view_) && !engine_->guard.AwaitingOwnLoad())
         RaiseDownloadComplete();
+}
+
+void WebKitPane::ResourceLoadStarted(WebKitWebResource* resource, WebKitURIRequest* request)
+{
+    // Where the page's own document was first asked for, before any redirect.
+    if (resource == webkit_web_view_get_main_resource(view_))
+        mainRequest_ = webkit_uri_request_get_uri(request);
 }
 
 GtkWidget* WebKitPane::Create(WebKitNavigationAction* action)
@@ -403,10 +424,13 @@ gboolean WebKitPane::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDe
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
     if (!uri) return FALSE;
-    // Refused, saying why: an address whose user info shows a false host,
-    // and one on a port the engine blocks (it would show an empty page).
+    // Refused, saying why: an address on a port the engine blocks (it would
+    // show an empty page). An address whose user info shows a false host is
+    // the engine's own block's (BlockUserInfoDocuments), as this decision
+    // does not say which frame navigates; without the block it is refused
+    // here, whichever frame it is.
     std::string reason;
-    if (const auto host = core::HostBehindUserInfo(uri))
+    if (const auto host = core::HostBehindUserInfo(uri); host && !userInfoBlocked_)
         reason = forms::messages::AddressHasUserInfo(*host);
     else if (core::HasBlockedPort(uri))
         reason = forms::messages::RestrictedPort();

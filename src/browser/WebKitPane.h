@@ -56,6 +56,7 @@ private:
     gboolean LoadFailed(WebKitLoadEvent event, gchar* uri, GError* error);
     gboolean LoadFailedWithTlsErrors(gchar* uri, GTlsCertificate* certificate, GTlsCertificateFlags errors);
     void UriChanged(GParamSpec* property);
+    void ResourceLoadStarted(WebKitWebResource* resource, WebKitURIRequest* request);
     GtkWidget* Create(WebKitNavigationAction* action);
     gboolean PermissionRequested(WebKitPermissionRequest* request);
     gboolean DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
@@ -80,7 +81,10 @@ private:
 
     std::optional<UserNavigation> held_;
     sigc::connection engineStart_;
+    bool starting_ = false;  // the engine is there, its block on its way
     bool started_ = false;
+    bool userInfoBlocked_ = false;                                // by the engine's block (UserInfoBlock.h)
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for callbacks that may outlive it
 
     // The view, with the notice laid over it.
     Gtk::Overlay overlay_;
@@ -91,6 +95,7 @@ private:
     bool superseded_ = false;
     bool reportedBeforeMedia_ = false;  // the load in progress has reported
     std::string failedUri_;
+    std::string mainRequest_;  // the address the load in progress first asked for
     // The program's error page: asked for in place of a failed load (whose
     // own end is then no page), then loading; it reports as that load.
     enum class ErrorPage { None, Requested, Loading } errorPage_ = ErrorPage::None;

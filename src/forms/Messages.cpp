@@ -168,6 +168,12 @@ std::string PageCrashed() { return "ページを表示する処理が異常終�
 
 std::string PageOutOfMemory() { return "ページがメモリーを使い過ぎたため、表示する処理が終了しました"; }
 
+std::string PageEndsOnEachAnswer()
+{
+    return "サーバーの応答を受けるたびに、ページを表示する処理が終了しました "
+           "(このコンピューター内のファイルへの転送など)";
+}
+
 std::string ConnectionRefused() { return "サーバーに接続を拒否されました"; }
 
 std::string NoAnswer() { return "サーバーから応答がありません"; }
@@ -189,6 +195,26 @@ std::string AddressHasUserInfo(const std::string& host)
 {
     return "このアドレスはホスト名の前にユーザー名かパスワードを含んでいるため、開きません (実際の接続先: " +
            host + ")";
+}
+
+std::string RedirectToLocalFile()
+{
+    return "サーバーがこのコンピューター内のファイル (file:) へ転送しようとしたため、開きません";
+}
+
+std::string RedirectToScript()
+{
+    return "サーバーがスクリプト (javascript:) へ転送しようとしたため、開きません";
+}
+
+std::string RedirectToPageContent(const std::string& scheme)
+{
+    return "サーバーがページの中身を直接指すアドレス (" + scheme + ":) へ転送しようとしたため、開きません";
+}
+
+std::string RedirectToLocalAddress(const std::string& scheme)
+{
+    return "サーバーがウェブ上にないアドレス (" + scheme + ":) へ転送しようとしたため、開きません";
 }
 
 std::string LoadFailed(const std::string& detail)

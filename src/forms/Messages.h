@@ -74,6 +74,9 @@ std::string PageCannotBeShown();
 // Why: the page's process ended abnormally, or used up its memory.
 std::string PageCrashed();
 std::string PageOutOfMemory();
+// The page's process ended again as it was asked for once more: what the
+// server sends ends it (as a redirect to a local file does).
+std::string PageEndsOnEachAnswer();
 
 // Why a page could not be loaded.
 std::string ConnectionRefused();
@@ -86,6 +89,14 @@ std::string TypeCannotBeShown();
 // The address holds a user name or password before its host, which can
 // make it look like another server's; `host` is the real one.
 std::string AddressHasUserInfo(const std::string& host);
+// A server sent the page on to an address that is not on the web: a file
+// on this computer, a script, content held in the address itself or by a
+// page (`scheme` data or blob), or another of the engine's own kinds of
+// address (about:, webkit:; `scheme` names it).
+std::string RedirectToLocalFile();
+std::string RedirectToScript();
+std::string RedirectToPageContent(const std::string& scheme);
+std::string RedirectToLocalAddress(const std::string& scheme);
 // Any other failure, with the engine's own words (`detail`, may be empty).
 std::string LoadFailed(const std::string& detail);
 // The server's certificate was refused, and why.

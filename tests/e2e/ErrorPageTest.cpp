@@ -69,4 +69,52 @@ TEST_F(ErrorPageTest, AnUntrustedCertificateIsRefused)
     EXPECT_EQ(Evaluate("document.body.innerText").find("not to be shown"), std::string::npos);
 }
 
+// A server may send a page on only to another page on the web. Each other
+// kind of address it names shows the program's page with that kind's own
+// reason, once. The engine ends the web process that is sent to a local
+// file, with no word of where it was sent: the page is asked for once more
+// in a fresh process, and then no more.
+TEST_F(ErrorPageTest, ARedirectOffTheWebShowsItsOwnReason)
+{
+    namespace messages = forms::messages;
+    const struct {
+        std::string target;
+        std::string reason;
+        int asked;   // times the server is asked for the page, at most
+        int deaths;  // web processes ended, at most
+    } cases[] = {
+        {"data:text/html,<title>data</title>", messages::RedirectToPageContent("data"), 1, 0},
+        {"javascript:'script'", messages::RedirectToScript(), 1, 0},
+        {"blob:" + server.Url("/") + "0a1b2c3d-0000-4000-8000-000000000000",
+         messages::RedirectToPageContent("blob"), 1, 0},
+        {"about:blank", messages::RedirectToLocalAddress("about"), 1, 0},
+        {"webkit://gpu", messages::RedirectToLocalAddress("webkit"), 1, 0},
+        {"file:///etc/passwd", messages::PageEndsOnEachAnswer(), 2, 2},
+    };
+    int terminations = 0;
+    const gulong watch = g_signal_connect(pane.View(), "web-process-terminated",
+                                          G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason,
+                                                         gpointer count) { ++*static_cast<int*>(count); }),
+                                          &terminations);
+    int n = 0;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.target);
+        const std::string path = "/away" + std::to_string(n++);
+        server.RedirectAway(path, each.target);
+        const int before = completions;
+        const int ended = terminations;
+        Open(server.Url(path));
+        ASSERT_TRUE(WaitForCompletion());
+        ASSERT_TRUE(RoundTrip());  // after a second completion, if one came
+        EXPECT_EQ(completions, before + 1);
+        EXPECT_EQ(Evaluate("document.title"), messages::PageCannotBeShown());
+        const std::string text = Evaluate("document.body.innerText");
+        EXPECT_NE(text.find(each.reason), std::string::npos) << text;
+        EXPECT_GE(server.Requests(path), 1);
+        EXPECT_LE(server.Requests(path), each.asked);
+        EXPECT_LE(terminations - ended, each.deaths);
+    }
+    g_signal_handler_disconnect(pane.View(), watch);
+}
+
 }  // namespace

@@ -96,6 +96,61 @@ TEST_F(PageTrustTest, AnAddressWithUserInfoIsRefusedNamingTheRealHost)
               std::string::npos);
 }
 
+// A frame in the page that goes to an address with user info is refused by
+// itself: it stays empty, and the page around it, its address in the box,
+// stay as they were. Frames of another origin, sandboxed or not, in the
+// markup or moved by their own script.
+TEST_F(PageTrustTest, AFrameWithUserInfoLeavesThePageAndTheBoxAlone)
+{
+    LocalServer other;  // another port: another origin
+    const std::string port = other.Url("").substr(other.Url("").rfind(':') + 1);
+    const std::string hopTo = "http://y@127.0.0.1:" + port + "/inner";
+    other.Page("/inner", "<title>inner</title>");
+    other.Page("/hop", "<script>location.href = '" + hopTo + "'</script>");
+    const std::string frames[][2] = {
+        {"http://x@127.0.0.1:" + port + "/inner", ""},
+        {"http://x@localhost:" + port + "/inner", " sandbox"},
+        {"http://localhost:" + port + "/hop", " sandbox=allow-scripts"},
+    };
+    std::string html = "<title>top</title><p>top page</p>";
+    for (const auto& frame : frames) html += "<iframe" + frame[1] + " src=\"" + frame[0] + "\"></iframe>";
+
+    // Each frame's move, as the pane lets it go on to the engine.
+    std::set<std::string> passed;
+    const gulong watch = g_signal_connect(
+        pane.View(), "decide-policy",
+        G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                       gpointer seen) {
+            if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+            WebKitURIRequest* request =
+                webkit_navigation_action_get_request(webkit_navigation_policy_decision_get_navigation_action(
+                    WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+            static_cast<std::set<std::string>*>(seen)->insert(webkit_uri_request_get_uri(request));
+            return FALSE;
+        }),
+        &passed);
+    Show("/top", html);
+    const int before = completions;
+    ASSERT_TRUE(PumpUntil([&] { return passed.count(hopTo) > 0; }, 20s));
+    ASSERT_TRUE(RoundTrip());
+    g_signal_handler_disconnect(pane.View(), watch);
+    for (const auto& frame : frames) EXPECT_EQ(passed.count(frame[0]), 1u) << frame[0];
+    EXPECT_EQ(completions, before);
+    EXPECT_EQ(Location(), server.Url("/top"));
+    EXPECT_EQ(Evaluate("document.title"), "top");
+    EXPECT_EQ(other.Requests("/inner"), 0);
+    EXPECT_EQ(other.Requests("/hop"), 1);
+
+    // The page's own move there is still refused, naming the real host.
+    Evaluate("location.href = '" + hopTo + "'; 'sent'");
+    ASSERT_TRUE(WaitForCompletion());
+    EXPECT_EQ(Location(), hopTo);
+    EXPECT_NE(
+        Evaluate("document.body.innerText").find(forms::messages::AddressHasUserInfo("127.0.0.1:" + port)),
+        std::string::npos);
+    EXPECT_EQ(other.Requests("/inner"), 0);
+}
+
 TEST_F(PageTrustTest, ABlockedPortShowsTheErrorPageWithItsReason)
 {
     const std::string address = "http://127.0.0.1:1/";

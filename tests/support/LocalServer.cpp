@@ -65,7 +65,15 @@ void LocalServer::Resource(const std::string& path, const std::string& type, con
 
 void LocalServer::SignInRequired(const std::string& path) { signIns_[path] = true; }
 
-void LocalServer::Redirect(const std::string& path, const std::string& target) { redirects_[path] = target; }
+void LocalServer::Redirect(const std::string& path, const std::string& target)
+{
+    redirects_[path] = Url(target);
+}
+
+void LocalServer::RedirectAway(const std::string& path, const std::string& address)
+{
+    redirects_[path] = address;
+}
 
 std::string LocalServer::Url(const std::string& path) const
 {
@@ -236,7 +244,10 @@ void LocalServer::Answer(SoupServerMessage* message, const std::string& path)
 {
     LocalServer* server = this;
     if (const auto redirect = server->redirects_.find(path); redirect != server->redirects_.end()) {
-        soup_server_message_set_redirect(message, 302, server->Url(redirect->second).c_str());
+        // Sent as it is: the server's own helper takes only web addresses.
+        soup_server_message_set_status(message, 302, nullptr);
+        soup_message_headers_replace(soup_server_message_get_response_headers(message), "Location",
+                                     redirect->second.c_str());
         return;
     }
     if (server->signIns_.contains(path)) {

@@ -46,6 +46,8 @@ public:
     void SignInRequired(const std::string& path);
     // `path` answers 302 to `target`.
     void Redirect(const std::string& path, const std::string& target);
+    // `path` answers 302 to `address`, whatever its scheme (file:, data:).
+    void RedirectAway(const std::string& path, const std::string& address);
     std::string Url(const std::string& path) const;
     int Requests(const std::string& path) const;
     // The path of the last request whose path begins with `prefix`; empty if
@@ -71,7 +73,7 @@ private:
         int status = 200;
     };
     std::map<std::string, Response> pages_;
-    std::map<std::string, std::string> redirects_;
+    std::map<std::string, std::string> redirects_;  // path, whole address
     std::map<std::string, bool> signIns_;
     std::map<std::string, std::chrono::milliseconds> delays_;
     std::map<std::string, bool> hangs_;
