@@ -168,6 +168,8 @@ std::string PageCrashed() { return "ページを表示する処理が異常終�
 
 std::string PageOutOfMemory() { return "ページがメモリーを使い過ぎたため、表示する処理が終了しました"; }
 
+std::string PageTooLarge() { return "ページが大き過ぎるため、読み込みを打ち切りました"; }
+
 std::string ConnectionRefused() { return "サーバーに接続を拒否されました"; }
 
 std::string NoAnswer() { return "サーバーから応答がありません"; }

@@ -71,9 +71,11 @@ std::string DownloadsTooMany(int most);
 
 // The heading of the program's own page for a page it cannot show.
 std::string PageCannotBeShown();
-// Why: the page's process ended abnormally, or used up its memory.
+// Why: the page's process ended abnormally, or used up its memory, or its
+// document went on past any real page's size.
 std::string PageCrashed();
 std::string PageOutOfMemory();
+std::string PageTooLarge();
 
 // Why a page could not be loaded.
 std::string ConnectionRefused();
