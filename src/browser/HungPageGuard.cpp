@@ -198,6 +198,10 @@ void HungPageGuard::Answered(unsigned request)
             RestartSoon();
         return;
     }
+    // A question sent while the last answer's wait was due (a response
+    // shown meanwhile) answers too: one wait at a time, or the other would
+    // outlive the guard.
+    askAgain_.disconnect();
     askAgain_ = Glib::signal_timeout().connect(
         [this] {
             askAgain_ = {};
