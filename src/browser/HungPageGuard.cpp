@@ -4,6 +4,7 @@
 
 #include <glibmm/main.h>
 
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,13 @@ std::string CurrentUri(WebKitWebView* view)
 {
     const gchar* uri = webkit_web_view_get_uri(view);
     return uri ? uri : "";
+}
+
+// Bounded: the address may be megabytes long.
+bool HasLongAddress(WebKitWebView* view)
+{
+    const gchar* uri = webkit_web_view_get_uri(view);
+    return uri && strnlen(uri, HungPageGuard::kLongAddress + 1) > HungPageGuard::kLongAddress;
 }
 
 std::string_view WithoutFragment(std::string_view uri) { return uri.substr(0, uri.find('#')); }
@@ -87,11 +95,11 @@ void HungPageGuard::Request(const UserNavigation& navigation)
         // does, not when the next page arrives.
         webkit_web_view_set_is_muted(view_, TRUE);
     }
-    const std::string before = CurrentUri(view_);
-    if (!inPlace && !webkit_web_view_get_is_web_process_responsive(view_)) {
+    if (!inPlace && (!webkit_web_view_get_is_web_process_responsive(view_) || HasLongAddress(view_))) {
         Restart();
         return;
     }
+    const std::string before = CurrentUri(view_);
     CarryOut(navigation, UserNavigation::Process::Same);
     requestedUri_.clear();
     withinPage_ = !LoadsAddress(navigation);  // a step may stay within the page

@@ -6,6 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,7 +32,11 @@ namespace browser {
 // If the web process has not answered within kAnswerWithin, finds itself
 // unresponsive, cuts the viewer's load short, or the old page puts up yet
 // another script dialog meanwhile, that process is ended and the request
-// carried out in a fresh one, once. A dialog on show when the user moves on
+// carried out in a fresh one, once. A page whose address is longer than
+// kLongAddress is left the same way at once: the history API lets a page give
+// itself an address of megabytes, and leaving it in its own process costs
+// the engine time in each of its processes, in step with that length. A
+// dialog on show when the user moves on
 // is closed, and a page never asks whether the user really wants to leave
 // it.
 //
@@ -67,6 +72,9 @@ public:
     static constexpr std::chrono::milliseconds kAnswerWithin{300};
     // How often the web process is asked while the viewer's page loads.
     static constexpr std::chrono::milliseconds kAskEvery{100};
+    // The longest address of the page on show that is left in its own web
+    // process (bytes); far above any address a person would use.
+    static constexpr std::size_t kLongAddress = 64 * 1024;
 
 private:
     void LoadChanged(WebKitLoadEvent event);

@@ -1,6 +1,7 @@
 #include "browser/WebKitPane.h"
 
 #include "browser/ContextMenuTrim.h"
+#include "browser/DocumentSizeLimit.h"
 #include "browser/FailureReason.h"
 #include "browser/MediaLoadWatch.h"
 #include "browser/MemoryCeiling.h"
@@ -107,7 +108,10 @@ struct WebKitPane::Engine {
           menu(view),
           steps(view, [&pane] { pane.RaiseDownloadComplete(); }),
           media(view, [&pane] { pane.LoadedButMedia(); }),
-          ceiling(view)
+          ceiling(view),
+          sizeLimit(view, [&pane](const std::string& address, const std::string& reason) {
+              pane.ShowErrorPage(address, reason);
+          })
     {
         guard.WatchShownResponses();
     }
@@ -124,6 +128,7 @@ struct WebKitPane::Engine {
     SameDocumentSteps steps;
     MediaLoadWatch media;
     MemoryCeiling ceiling;
+    DocumentSizeLimit sizeLimit;
 };
 
 WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder)

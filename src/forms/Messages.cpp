@@ -174,6 +174,8 @@ std::string PageEndsOnEachAnswer()
            "(このコンピューター内のファイルへの転送など)";
 }
 
+std::string PageTooLarge() { return "ページが大き過ぎるため、読み込みを打ち切りました"; }
+
 std::string ConnectionRefused() { return "サーバーに接続を拒否されました"; }
 
 std::string NoAnswer() { return "サーバーから応答がありません"; }

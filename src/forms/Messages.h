@@ -71,12 +71,14 @@ std::string DownloadsTooMany(int most);
 
 // The heading of the program's own page for a page it cannot show.
 std::string PageCannotBeShown();
-// Why: the page's process ended abnormally, or used up its memory.
+// Why: the page's process ended abnormally, or used up its memory, or its
+// document went on past any real page's size.
 std::string PageCrashed();
 std::string PageOutOfMemory();
 // The page's process ended again as it was asked for once more: what the
 // server sends ends it (as a redirect to a local file does).
 std::string PageEndsOnEachAnswer();
+std::string PageTooLarge();
 
 // Why a page could not be loaded.
 std::string ConnectionRefused();

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <sigc++/connection.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace browser {
+
+// Ends the load of a page whose document never ends (a server that sends
+// HTML for ever), once more of it has come than any real page holds: the
+// engine's processes keep all of it, and grew by gigabytes in minutes. The
+// pane then shows its own page, saying why.
+class DocumentSizeLimit {
+public:
+    using ShowError = std::function<void(const std::string& address, const std::string& reason)>;
+
+    DocumentSizeLimit(WebKitWebView* view, ShowError showError);
+    ~DocumentSizeLimit();
+    DocumentSizeLimit(const DocumentSizeLimit&) = delete;
+    DocumentSizeLimit& operator=(const DocumentSizeLimit&) = delete;
+
+    // The most of a page's own document taken in, in bytes.
+    static constexpr std::uint64_t kMostBytes = std::uint64_t{8} << 20;
+    // How soon a document that grew since the last look is looked at again.
+    static constexpr std::chrono::milliseconds kAskAgainAfter{100};
+
+private:
+    struct Question;
+    void ProgressChanged(GParamSpec* property);
+    void Ask();
+    void Measured(WebKitWebResource* document, std::uint64_t length);
+
+    WebKitWebView* view_;
+    ShowError showError_;
+    std::shared_ptr<DocumentSizeLimit*> self_;  // for answers that come after the end
+    bool asking_ = false;
+    sigc::connection askAgain_;
+    // The last answer: which document (only compared), and its length then.
+    const WebKitWebResource* measured_ = nullptr;
+    std::uint64_t measuredLength_ = 0;
+};
+
+}  // namespace browser
