@@ -115,8 +115,9 @@ bool HungPageGuard::OwnLoad() const
 {
     // The engine names the load's address only after it reports the start
     // (until then the address is the request's, or the page's on show):
-    // the request's own decision, met before, tells.
-    return decided_ || !LoadsAddress(*leaving_) || CurrentUri(view_) == requestedUri_;
+    // the request's own decision, met before, tells. A load of the page's
+    // decided before the request starts under the request's address.
+    return decided_ || !LoadsAddress(*leaving_);
 }
 
 HungPageGuard::Resumed HungPageGuard::ResumePending()
@@ -291,7 +292,7 @@ gboolean HungPageGuard::ResponseArrived(WebKitPolicyDecision* decision, WebKitPo
 
 gboolean HungPageGuard::NavigationAsked(WebKitPolicyDecision* decision)
 {
-    if (!leaving_ || !LoadsAddress(*leaving_) || !pageShown_) return FALSE;
+    if (!leaving_ || !LoadsAddress(*leaving_)) return FALSE;
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
@@ -300,6 +301,7 @@ gboolean HungPageGuard::NavigationAsked(WebKitPolicyDecision* decision)
         decided_ = true;
         return FALSE;
     }
+    if (!pageShown_) return FALSE;  // no page yet that could move itself
     if (started_ && webkit_navigation_action_is_redirect(action)) return FALSE;  // the viewer's, moved on
     // While the viewer's page is on its way, the page being left goes
     // nowhere of its own: a move of its would cut the viewer's load short
