@@ -213,6 +213,14 @@ TEST_F(DownloadTest, TheStopButtonEndsARunningDownloadAndLeavesNothing)
     Gtk::Button* stop = pane.Downloads().Progress().StopButton(0);
     ASSERT_NE(stop, nullptr);
     EXPECT_EQ(stop->get_label(), "中止");
+    // A person clicks the button once it is on the screen, laid out.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            GtkWidget* button = GTK_WIDGET(stop->gobj());
+            return gtk_widget_get_mapped(button) && gtk_widget_get_allocated_width(button) > 5 &&
+                   gtk_widget_get_allocated_height(button) > 5;
+        },
+        20s, "the stop button on screen"));
     ClickAt(GTK_WIDGET(stop->gobj()), 5, 5);
     ASSERT_TRUE(PumpUntil(
         [&] {
