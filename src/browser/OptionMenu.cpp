@@ -246,6 +246,11 @@ void OptionMenu::FocusList()
 gboolean OptionMenu::ViewPressed(GdkEventButton* event)
 {
     if (event->button != 1) return FALSE;
+    // A press soon after the last one comes again as a double (or triple)
+    // press: the page's engine takes that one as the click. It goes where
+    // the press it follows went.
+    if (event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS) return closingPress_;
+    closingPress_ = false;
     buttonDown_ = true;
     openingPress_ = false;
     releasing_ = false;
@@ -253,6 +258,7 @@ gboolean OptionMenu::ViewPressed(GdkEventButton* event)
     // drop-down's own button does; passed on, it would open it once more.
     if (menu_ && select_ && event->x >= select_->x && event->y >= select_->y &&
         event->x < select_->x + select_->width && event->y < select_->y + select_->height) {
+        closingPress_ = true;
         popover_.hide();
         return TRUE;
     }

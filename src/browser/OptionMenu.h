@@ -75,6 +75,7 @@ private:
     bool buttonDown_ = false;             // the view's first button, as its events tell
     bool openingPress_ = false;           // the press that opened the list is held
     bool releasing_ = false;              // its release is with the view, which takes the focus
+    bool closingPress_ = false;           // the last press closed the list, kept from the page
     sigc::connection refocus_;
 };
 
