@@ -124,6 +124,7 @@ TEST_F(EngineDialogTest, APrintLoopNeverHoldsTheKeypad)
 
 }  // namespace
 
+#include "support/ProgramDriver.h"
 #include "support/XWindows.h"
 
 #include <csignal>
@@ -149,19 +150,20 @@ TEST(EngineDialogProgramTest, ASignalWithAFileChooserOpenEndsAtOnceAndSaves)
         _exit(127);
     }
     XWindows x(getenv("DISPLAY"));
-    std::vector<XWindows::Window> shown;
-    ASSERT_TRUE(PumpUntil([&] { return (shown = x.ShownWindowsOf(pid)).size() == 1; }, 30s));
-    const std::string main = std::to_string(shown.front());
+    ProgramDriver driver(x, pid, [](const auto& done, auto limit) { return bool(PumpUntil(done, limit)); });
+    const auto shown = driver.WindowsOnceThereAre(1);
+    ASSERT_EQ(shown.size(), 1u);
+    const XWindows::Window main = shown.front();
     // The key "1" (channel 01), then the page, as a person clicks them.
     ASSERT_TRUE(PumpUntil(
         [&] {
-            std::system(("xdotool mousemove --window " + main + " 20 104 click 1").c_str());
+            driver.ClickKeyOne(main);
             return PumpUntil([&] { return server.Requests("/file") > 0; }, 3s);
         },
         30s));
     ASSERT_TRUE(PumpUntil(
         [&] {
-            std::system(("xdotool mousemove --window " + main + " 500 400 click 1").c_str());
+            driver.Click(main, 500, 400);
             return PumpUntil([&] { return x.ShownWindowsOf(pid).size() == 2; }, 3s);
         },
         60s))
