@@ -2,6 +2,7 @@
 // is a window beside the main one and goes with its page.
 
 #include "support/EngineWindowTest.h"
+#include "support/Press.h"
 #include "support/ScreenInput.h"
 #include "support/SpeedBound.h"
 
@@ -61,7 +62,7 @@ TEST_P(ChooserTest, LeavesTheKeypadWorkingAndGoesWithItsPage)
         30s));
     // Without a window manager the chooser may lie over the keypad: the
     // key is pressed as its click handler.
-    Form1->Button6.Click();  // "1": channel 01
+    Press("1");  // channel 01
     ASSERT_TRUE(Loaded(server.Url("/next")));
     EXPECT_EQ(Form1->Edit2.Text(), "01");
     EXPECT_TRUE(PumpUntil([&] { return ShownOfType(dialog) == 0; }, 10s));
