@@ -4,6 +4,7 @@
 #include "browser/WebKitPane.h"
 #include "core/ChannelFile.h"
 #include "core/CodePage.h"
+#include "core/Keypad.h"
 #include "core/LeftOverFiles.h"
 #include "core/Placement.h"
 #include "core/Saturated.h"

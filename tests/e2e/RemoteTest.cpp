@@ -4,10 +4,10 @@
 #include "support/LocalServer.h"
 #include "support/ManagedDisplay.h"
 #include "support/ProgramDriver.h"
+#include "support/Pump.h"
 #include "support/SessionBus.h"
 #include "support/SpeedBound.h"
 #include "support/TempDir.h"
-#include "support/UiTest.h"
 #include "support/XWindows.h"
 
 #include <gtest/gtest.h>
