@@ -108,7 +108,8 @@ struct WebKitPane::Engine {
           menu(view),
           steps(view, [&pane] { pane.RaiseDownloadComplete(); }),
           media(view, [&pane] { pane.LoadedButMedia(); }),
-          ceiling(view),
+          ceiling(view, [&pane](const std::string& address,
+                                const std::string& reason) { pane.ShowErrorPage(address, reason); }),
           sizeLimit(view, [&pane](const std::string& address, const std::string& reason) {
               pane.ShowErrorPage(address, reason);
           })
