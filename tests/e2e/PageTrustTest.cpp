@@ -179,6 +179,16 @@ TEST_F(PageTrustTest, ABlockedPortShowsTheErrorPageWithItsReason)
         const std::string text = Evaluate("document.body.innerText");
         EXPECT_NE(text.find(forms::messages::RestrictedPort()), std::string::npos) << text;
     }
+
+    // A step back to one of them is refused just the same.
+    server.Page("/after", "<title>after</title>");
+    Open(server.Url("/after"));
+    ASSERT_TRUE(WaitForCompletion());
+    pane.GoBack();
+    ASSERT_TRUE(WaitForCompletion());
+    EXPECT_EQ(Location(), "http://127.0.0.1:65535/");
+    const std::string text = Evaluate("document.body.innerText");
+    EXPECT_NE(text.find(forms::messages::RestrictedPort()), std::string::npos) << text;
 }
 
 // A frame of the page on a blocked port (one the engine refuses itself, one
