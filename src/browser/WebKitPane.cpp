@@ -1,10 +1,16 @@
 #include "browser/WebKitPane.h"
 
 #include "browser/ContextMenuTrim.h"
+#include "browser/CrashRecovery.h"
 #include "browser/DocumentSizeLimit.h"
+#include "browser/DownloadSaver.h"
+#include "browser/EngineDialogs.h"
 #include "browser/FailureReason.h"
+#include "browser/HungPageGuard.h"
 #include "browser/MediaLoadWatch.h"
 #include "browser/MemoryCeiling.h"
+#include "browser/OptionMenu.h"
+#include "browser/PaneNotice.h"
 #include "browser/SameDocumentSteps.h"
 #include "browser/UserInfoBlock.h"
 
@@ -98,7 +104,7 @@ struct WebKitPane::Engine {
                                             "website-policies", policies.get(), nullptr))),
           widget(Glib::wrap(GTK_WIDGET(view))),
           guard(view),
-          downloads(view, pane.overlay_, pane.notice_),
+          downloads(view, pane.overlay_, *pane.notice_),
           recovery(view, guard,
                    [&pane](const std::string& address, const std::string& reason) {
                        pane.ShowErrorPage(address, reason);
@@ -133,7 +139,7 @@ struct WebKitPane::Engine {
 };
 
 WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder)
-    : BrowserPane(parent, bounds, tabOrder), notice_(overlay_)
+    : BrowserPane(parent, bounds, tabOrder), notice_(std::make_unique<PaneNotice>(overlay_))
 {
     overlay_.signal_map().connect(forms::Dispatched(this, &WebKitPane::Mapped));
     Attach();
@@ -168,6 +174,8 @@ WebKitPane::Engine& WebKitPane::Live()
 WebKitWebView* WebKitPane::View() { return Live().view; }
 
 DownloadSaver& WebKitPane::Downloads() { return Live().downloads; }
+
+std::string WebKitPane::Notice() const { return notice_->Text(); }
 
 bool WebKitPane::OptionMenuShown() const { return engine_ && engine_->options.Shown(); }
 

@@ -1,12 +1,7 @@
 #pragma once
 
 #include "browser/BrowserPane.h"
-#include "browser/CrashRecovery.h"
-#include "browser/DownloadSaver.h"
-#include "browser/EngineDialogs.h"
-#include "browser/HungPageGuard.h"
-#include "browser/OptionMenu.h"
-#include "browser/PaneNotice.h"
+#include "browser/UserNavigation.h"
 
 #include <gtkmm/overlay.h>
 #include <webkit2/webkit2.h>
@@ -16,6 +11,9 @@
 #include <string>
 
 namespace browser {
+
+class DownloadSaver;
+class PaneNotice;
 
 // The pane on WebKitGTK. All panes share one web context whose website data
 // (cookies included) lives under the user's data and cache folders, in
@@ -37,20 +35,15 @@ public:
     void Refresh() override;
     std::u16string LocationURL() override;
 
-    // The engine's view, made now if it is not there yet.
+private:
+    friend class WebKitPaneProbe;  // what tests look at (WebKitPaneProbe.h)
     WebKitWebView* View();
-    // The notice over the pane, empty while none shows.
-    std::string Notice() const { return notice_.Text(); }
-    // The downloads of the pane, made with the engine's part.
     DownloadSaver& Downloads();
-    // Whether a page's drop-down list is open.
+    std::string Notice() const;
     bool OptionMenuShown() const;
-    // A navigation asked for that the engine has not yet taken up.
     bool NavigationPending() const;
-    // The drop-down list's own window (shown or not), once the engine is there.
     const Gtk::Widget* OptionList() const;
 
-private:
     // The engine's signals, each run inside the dispatch point.
     void LoadChanged(WebKitLoadEvent event);
     gboolean LoadFailed(WebKitLoadEvent event, gchar* uri, GError* error);
@@ -88,7 +81,7 @@ private:
 
     // The view, with the notice laid over it.
     Gtk::Overlay overlay_;
-    PaneNotice notice_;
+    std::unique_ptr<PaneNotice> notice_;
     std::unique_ptr<Engine> engine_;
     WebKitWebView* view_ = nullptr;  // the engine's, once there
     bool loading_ = false;

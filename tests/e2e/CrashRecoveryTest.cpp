@@ -26,7 +26,7 @@ protected:
 
     std::string Title()
     {
-        const gchar* title = webkit_web_view_get_title(pane.View());
+        const gchar* title = webkit_web_view_get_title(probe.ViewMadeNow());
         return title ? title : "";
     }
 };

@@ -34,7 +34,7 @@ protected:
         browser::DownloadSaver::SetReserve(std::nullopt);
     }
 
-    std::vector<std::string> Progress() { return pane.Downloads().Progress().Texts(); }
+    std::vector<std::string> Progress() { return probe.DownloadsMadeNow().Progress().Texts(); }
 
     // Shows `html` and waits until its script has run.
     void Show(const std::string& path, const std::string& html)
@@ -64,12 +64,13 @@ protected:
     // download did to the page would have come before).
     ::testing::AssertionResult Download(const std::string& path)
     {
-        const std::string before = pane.Notice();
+        const std::string before = probe.Notice();
         const int requests = server.Requests(path);
         pane.Navigate(core::Utf8ToWide(server.Url(path)));
         const auto noticed = PumpUntil(
             [&] {
-                return server.Requests(path) > requests && !pane.Notice().empty() && pane.Notice() != before;
+                return server.Requests(path) > requests && !probe.Notice().empty() &&
+                       probe.Notice() != before;
             },
             20s, "the notice of the download of " + path);
         return noticed ? RoundTrip() : noticed;
@@ -87,12 +88,12 @@ TEST_F(DownloadTest, AnAttachmentTwiceGivesTwoFilesAndThePageStays)
     ShowPage();
     Attachment("/file", "report.txt", "first");
     ASSERT_TRUE(Download("/file"));
-    EXPECT_NE(pane.Notice().find("report.txt"), std::string::npos) << pane.Notice();
-    EXPECT_NE(pane.Notice().find(folder.string()), std::string::npos) << pane.Notice();
+    EXPECT_NE(probe.Notice().find("report.txt"), std::string::npos) << probe.Notice();
+    EXPECT_NE(probe.Notice().find(folder.string()), std::string::npos) << probe.Notice();
     Attachment("/file", "report.txt", "second");
     pane.Navigate(core::Utf8ToWide(server.Url("/file")));
     ASSERT_TRUE(PumpUntil([&] { return Files(folder).size() == 2; }, 20s));
-    ASSERT_TRUE(PumpUntil([&] { return pane.Notice().find("report (1).txt") != std::string::npos; }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return probe.Notice().find("report (1).txt") != std::string::npos; }, 20s));
 
     EXPECT_EQ(Files(folder), (std::set<std::string>{"report.txt", "report (1).txt"}));
     EXPECT_EQ(ReadBytes(folder / "report.txt"), "first");
@@ -100,7 +101,7 @@ TEST_F(DownloadTest, AnAttachmentTwiceGivesTwoFilesAndThePageStays)
     // A download is no page: the page on show and its address stay.
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(Location(), server.Url("/page"));
-    EXPECT_EQ(webkit_web_view_get_uri(pane.View()), server.Url("/page"));
+    EXPECT_EQ(webkit_web_view_get_uri(probe.ViewMadeNow()), server.Url("/page"));
 }
 
 TEST_F(DownloadTest, AFileAlreadyThereIsUntouched)
@@ -152,8 +153,8 @@ TEST_F(DownloadTest, ADownloadCutShortLeavesNothingBehindAndSaysSo)
     server.CutShort("/big", "application/octet-stream", std::string(64 * 1024, 'x'),
                     {{"Content-Disposition", "attachment; filename=\"big.bin\""}});
     ASSERT_TRUE(Download("/big"));
-    EXPECT_NE(pane.Notice().find(forms::messages::DownloadFailed("big.bin", "")), std::string::npos)
-        << pane.Notice();
+    EXPECT_NE(probe.Notice().find(forms::messages::DownloadFailed("big.bin", "")), std::string::npos)
+        << probe.Notice();
     EXPECT_EQ(Files(folder), std::set<std::string>{"big.bin"});
     EXPECT_EQ(ReadBytes(folder / "big.bin"), "the user's own");
     EXPECT_EQ(Location(), server.Url("/page"));
@@ -189,13 +190,13 @@ TEST_F(DownloadTest, APageSavesNothingWithoutAClickAndOneFileWithIt)
         [&] {
             for (int i = 0; i < 5; ++i)
                 if (server.Requests("/hidden" + std::to_string(i)) == 0) return false;
-            return server.Requests("/scripted") > 0 && pane.Notice() == forms::messages::DownloadNotAsked();
+            return server.Requests("/scripted") > 0 && probe.Notice() == forms::messages::DownloadNotAsked();
         },
         20s));
     EXPECT_EQ(Location(), server.Url("/attachments"));
 
-    ClickAt(GTK_WIDGET(pane.View()), 100, 100);
-    ASSERT_TRUE(PumpUntil([&] { return pane.Notice().find("clicked.txt") != std::string::npos; }, 20s));
+    ClickAt(GTK_WIDGET(probe.ViewMadeNow()), 100, 100);
+    ASSERT_TRUE(PumpUntil([&] { return probe.Notice().find("clicked.txt") != std::string::npos; }, 20s));
     EXPECT_EQ(Files(folder), std::set<std::string>{"clicked.txt"});
     EXPECT_EQ(ReadBytes(folder / "clicked.txt"), "asked for");
     EXPECT_EQ(Location(), server.Url("/attachments"));
@@ -210,7 +211,7 @@ TEST_F(DownloadTest, TheStopButtonEndsARunningDownloadAndLeavesNothing)
     // Under way: its line shows its name, and its partial file is there.
     ASSERT_TRUE(PumpUntil([&] { return Progress().size() == 1 && !Files(folder).empty(); }, 20s));
     EXPECT_NE(Progress()[0].find("endless.bin"), std::string::npos) << Progress()[0];
-    Gtk::Button* stop = pane.Downloads().Progress().StopButton(0);
+    Gtk::Button* stop = probe.DownloadsMadeNow().Progress().StopButton(0);
     ASSERT_NE(stop, nullptr);
     EXPECT_EQ(stop->get_label(), "中止");
     // A person clicks the button once it is on the screen, laid out.
@@ -224,7 +225,7 @@ TEST_F(DownloadTest, TheStopButtonEndsARunningDownloadAndLeavesNothing)
     ClickAt(GTK_WIDGET(stop->gobj()), 5, 5);
     ASSERT_TRUE(PumpUntil(
         [&] {
-            return pane.Notice() ==
+            return probe.Notice() ==
                    forms::messages::DownloadFailed("endless.bin", forms::messages::DownloadStopped());
         },
         20s));
@@ -248,11 +249,11 @@ TEST_F(DownloadTest, ADownloadThatWouldFillTheDiskStopsSayingSoAndLeavesNothing)
     Open(server.Url("/flood"));
     ASSERT_TRUE(PumpUntil(
         [&] {
-            return pane.Notice() ==
+            return probe.Notice() ==
                    forms::messages::DownloadFailed("flood.bin", forms::messages::DownloadDiskFull());
         },
         60s))
-        << pane.Notice();
+        << probe.Notice();
     ASSERT_TRUE(PumpUntil([&] { return Files(folder).empty(); }, 20s));
     EXPECT_TRUE(Progress().empty());
 
@@ -260,7 +261,8 @@ TEST_F(DownloadTest, ADownloadThatWouldFillTheDiskStopsSayingSoAndLeavesNothing)
     browser::DownloadSaver::SetReserve(space->total);  // more than is ever free
     Attachment("/big", "big.bin", std::string(1 << 20, 'x'));
     ASSERT_TRUE(Download("/big"));
-    EXPECT_EQ(pane.Notice(), forms::messages::DownloadFailed("big.bin", forms::messages::DownloadDiskFull()));
+    EXPECT_EQ(probe.Notice(),
+              forms::messages::DownloadFailed("big.bin", forms::messages::DownloadDiskFull()));
     EXPECT_TRUE(Files(folder).empty());
 }
 
@@ -280,7 +282,7 @@ TEST_F(DownloadTest, AFolderThatCannotBeUsedGivesOneNoticeAndNoDownload)
         const std::string path = "/unusable" + std::to_string(n++);
         Attachment(path, "report.txt", "bytes");
         ASSERT_TRUE(Download(path));
-        EXPECT_EQ(pane.Notice(),
+        EXPECT_EQ(probe.Notice(),
                   forms::messages::DownloadFailed(
                       "report.txt", forms::messages::DownloadFolderUnusable(core::FileError(
                                         c.folder.string(), core::FileOperation::Write, c.error))));
@@ -302,7 +304,7 @@ TEST_F(DownloadTest, NoMoreThanThreeRunAtOnce)
         ASSERT_TRUE(PumpUntil([&] { return Progress().size() == static_cast<std::size_t>(i + 1); }, 20s));
     }
     ASSERT_TRUE(Download("/slow3"));
-    EXPECT_EQ(pane.Notice(), forms::messages::DownloadsTooMany(3));
+    EXPECT_EQ(probe.Notice(), forms::messages::DownloadsTooMany(3));
     EXPECT_EQ(Progress().size(), 3u);
     for (const std::string& line : Progress()) EXPECT_EQ(line.find("slow3"), std::string::npos) << line;
 }
@@ -314,9 +316,9 @@ TEST_F(DownloadTest, ALongNameIsShortInTheNotice)
     Attachment("/long", longName, "long");
     ASSERT_TRUE(Download("/long"));
     EXPECT_TRUE(std::filesystem::exists(folder / longName));
-    EXPECT_EQ(pane.Notice(),
+    EXPECT_EQ(probe.Notice(),
               forms::messages::DownloadSaved(core::ShortNameForNotice(longName), folder.string()));
-    EXPECT_LT(pane.Notice().size(), 200u);
+    EXPECT_LT(probe.Notice().size(), 200u);
 }
 
 // The name as the server sent it, in the character set it names: an
@@ -337,7 +339,7 @@ TEST_F(DownloadTest, AShiftJisNameIsSavedAsItsText)
         server.Resource(path, "application/octet-stream", "bytes of " + saved,
                         {{"Content-Disposition", disposition}});
         ASSERT_TRUE(Download(path));
-        EXPECT_NE(pane.Notice().find(saved), std::string::npos) << pane.Notice();
+        EXPECT_NE(probe.Notice().find(saved), std::string::npos) << probe.Notice();
         EXPECT_EQ(ReadBytes(folder / saved), "bytes of " + saved);
     }
 }
@@ -350,23 +352,23 @@ TEST_F(DownloadTest, ANoticeGoesWithItsPage)
     ShowPage();
     Attachment("/file", "report.txt", "bytes");
     ASSERT_TRUE(Download("/file"));
-    const std::string notice = pane.Notice();
+    const std::string notice = probe.Notice();
     ASSERT_NE(notice.find("report.txt"), std::string::npos) << notice;
 
     const int before = completions;
     Evaluate("location.hash = 'below'");
     ASSERT_TRUE(PumpUntil([&] { return completions > before; }, 20s, "the move within the page"));
     EXPECT_EQ(Location(), server.Url("/page#below"));
-    EXPECT_EQ(pane.Notice(), notice);
+    EXPECT_EQ(probe.Notice(), notice);
 
     Open(server.Url("/next"));
     ASSERT_TRUE(WaitForCompletion());
     EXPECT_EQ(Location(), server.Url("/next"));
-    EXPECT_EQ(pane.Notice(), "");
+    EXPECT_EQ(probe.Notice(), "");
 
     // The next page's own notice shows as ever.
     ASSERT_TRUE(Download("/file"));
-    EXPECT_NE(pane.Notice().find("report (1).txt"), std::string::npos) << pane.Notice();
+    EXPECT_NE(probe.Notice().find("report (1).txt"), std::string::npos) << probe.Notice();
 }
 
 }  // namespace

@@ -21,11 +21,12 @@ TEST_F(EndlessDocumentTest, AnEndlessDocumentIsCutOffWithTheProgramsPage)
     Open(server.Url("/endless"));
     ASSERT_TRUE(PumpUntil(
         [&] {
-            const gchar* title = webkit_web_view_get_title(pane.View());
+            const gchar* title = webkit_web_view_get_title(probe.ViewMadeNow());
             return title && forms::messages::PageCannotBeShown() == title;
         },
         60s, "the program's page"));
-    ASSERT_TRUE(PumpUntil([&] { return !webkit_web_view_is_loading(pane.View()); }, 20s, "the load to end"));
+    ASSERT_TRUE(
+        PumpUntil([&] { return !webkit_web_view_is_loading(probe.ViewMadeNow()); }, 20s, "the load to end"));
     const std::string text = Evaluate("document.body.innerText");
     EXPECT_NE(text.find(forms::messages::PageTooLarge()), std::string::npos) << text;
     EXPECT_NE(text.find(server.Url("/endless")), std::string::npos) << text;

@@ -92,7 +92,7 @@ TEST_F(ErrorPageTest, ARedirectOffTheWebShowsItsOwnReason)
         {"file:///etc/passwd", messages::PageEndsOnEachAnswer(), 2, 2},
     };
     int terminations = 0;
-    const gulong watch = g_signal_connect(pane.View(), "web-process-terminated",
+    const gulong watch = g_signal_connect(probe.ViewMadeNow(), "web-process-terminated",
                                           G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason,
                                                          gpointer count) { ++*static_cast<int*>(count); }),
                                           &terminations);
@@ -114,7 +114,7 @@ TEST_F(ErrorPageTest, ARedirectOffTheWebShowsItsOwnReason)
         EXPECT_LE(server.Requests(path), each.asked);
         EXPECT_LE(terminations - ended, each.deaths);
     }
-    g_signal_handler_disconnect(pane.View(), watch);
+    g_signal_handler_disconnect(probe.ViewMadeNow(), watch);
 }
 
 }  // namespace

@@ -77,11 +77,11 @@ TEST_F(FocusTest, AnOpenDropDownListDoesNotKeepTheKeyboard)
     bool opened = false;
     for (int click = 0; click < 4 && !opened; ++click) {
         ScreenClick(view, 60, 12);
-        opened = PumpUntil([&] { return Pane().OptionMenuShown(); }, 5s, "the page's list to open");
+        opened = PumpUntil([&] { return Probe().OptionMenuShown(); }, 5s, "the page's list to open");
     }
     ASSERT_TRUE(opened);
     EXPECT_TRUE(TypeIntoAddressBox()) << Form1->Edit1.Text();
-    EXPECT_TRUE(PumpUntil([&] { return !Pane().OptionMenuShown(); }, 10s));
+    EXPECT_TRUE(PumpUntil([&] { return !Probe().OptionMenuShown(); }, 10s));
     // The page's list kept its choice: the page itself says so, after any
     // change the closing list made.
     EXPECT_EQ(Evaluate("document.title"), "list");

@@ -230,7 +230,7 @@ TEST_F(HungPageEscapeTest, AnAlertAfterANavigationThatLoadsNothingIsThePagesOwn)
         EXPECT_EQ(messages.front(), c.alert);
         EXPECT_TRUE(DialogOnShow());
         // Nothing left that the guard could still replay in a fresh process.
-        EXPECT_FALSE(static_cast<browser::WebKitPane&>(*Form1->CppWebBrowser1).NavigationPending());
+        EXPECT_FALSE(Probe().NavigationPending());
         EXPECT_EQ(ended, 0);
     }
     EXPECT_EQ(server.Requests("/moves"), 1);

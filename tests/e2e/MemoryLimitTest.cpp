@@ -86,11 +86,11 @@ TEST_F(MemoryLimitTest, AGrowingPageIsEndedAndTheNextPageLoads)
         ASSERT_NE(network, 0);
         ASSERT_TRUE(PumpUntil(
             [&] {
-                const gchar* title = webkit_web_view_get_title(pane.View());
+                const gchar* title = webkit_web_view_get_title(probe.ViewMadeNow());
                 return title && forms::messages::PageCannotBeShown() == title;
             },
             60s));
-        ASSERT_TRUE(PumpUntil([&] { return !webkit_web_view_is_loading(pane.View()); }, 20s));
+        ASSERT_TRUE(PumpUntil([&] { return !webkit_web_view_is_loading(probe.ViewMadeNow()); }, 20s));
         const std::string text = Evaluate("document.body.innerText");
         EXPECT_NE(text.find(forms::messages::PageOutOfMemory()), std::string::npos) << text;
         EXPECT_NE(text.find(server.Url(path)), std::string::npos) << text;

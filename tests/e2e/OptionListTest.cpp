@@ -54,9 +54,9 @@ protected:
     // Clicks the view at (x, y) until a list of `rows` rows is open.
     ::testing::AssertionResult OpenListAt(int x, int y, int rows)
     {
-        const Gtk::Widget* list = Pane().OptionList();
+        const Gtk::Widget* list = Probe().OptionList();
         const auto open = [&] {
-            return Pane().OptionMenuShown() && list->get_mapped() &&
+            return Probe().OptionMenuShown() && list->get_mapped() &&
                    gtk_tree_model_iter_n_children(gtk_tree_view_get_model(Rows()), nullptr) == rows;
         };
         return PumpUntil(
@@ -74,7 +74,7 @@ protected:
     std::optional<Clock::duration> OpenList()
     {
         GtkWidget* view = GTK_WIDGET(View());
-        const Gtk::Widget* list = Pane().OptionList();
+        const Gtk::Widget* list = Probe().OptionList();
         static Clock::time_point asked;
         const guint signal = g_signal_lookup("show-option-menu", WEBKIT_TYPE_WEB_VIEW);
         const gulong hook = g_signal_add_emission_hook(
@@ -86,9 +86,9 @@ protected:
             nullptr, nullptr);
         const bool open = PumpUntil(
             [&] {
-                if (!Pane().OptionMenuShown()) ScreenClick(view, 300, 200);
-                PumpUntil([&] { return Pane().OptionMenuShown() && list->get_mapped(); }, 3s);
-                return Pane().OptionMenuShown() && list->get_mapped();
+                if (!Probe().OptionMenuShown()) ScreenClick(view, 300, 200);
+                PumpUntil([&] { return Probe().OptionMenuShown() && list->get_mapped(); }, 3s);
+                return Probe().OptionMenuShown() && list->get_mapped();
             },
             30s);
         g_signal_remove_emission_hook(signal, hook);
@@ -99,7 +99,8 @@ protected:
     // The list's rows, once it is open.
     GtkTreeView* Rows() const
     {
-        GtkWidget* scroller = gtk_bin_get_child(GTK_BIN(const_cast<GtkWidget*>(Pane().OptionList()->gobj())));
+        GtkWidget* scroller =
+            gtk_bin_get_child(GTK_BIN(const_cast<GtkWidget*>(Probe().OptionList()->gobj())));
         return GTK_TREE_VIEW(gtk_bin_get_child(GTK_BIN(scroller)));
     }
 
@@ -122,9 +123,9 @@ protected:
     {
         const auto pressed = Clock::now();
         ScreenPress(GTK_WIDGET(View()), x, y);
-        const Gtk::Widget* list = Pane().OptionList();
+        const Gtk::Widget* list = Probe().OptionList();
         auto open =
-            PumpUntil([&] { return Pane().OptionMenuShown() && list->get_mapped(); }, 20s, "the list open");
+            PumpUntil([&] { return Probe().OptionMenuShown() && list->get_mapped(); }, 20s, "the list open");
         if (!open) {
             ScreenRelease();
             return open;
@@ -160,7 +161,7 @@ TEST_F(OptionListTest, AnOptionLongerThanTheScreenIsCutToFit)
     const int windowWidth = Form1->Window().get_allocated_width();
     ASSERT_TRUE(OpenList());
     // Drawn a few frames on: the long label has been laid out.
-    const Gtk::Widget* list = Pane().OptionList();
+    const Gtk::Widget* list = Probe().OptionList();
     Glib::RefPtr<const Gdk::FrameClock> clock = list->get_frame_clock();
     const gint64 frame = clock ? clock->get_frame_counter() : 0;
     PumpUntil([&] { return clock && clock->get_frame_counter() > frame + 2; }, 5s);
@@ -170,7 +171,7 @@ TEST_F(OptionListTest, AnOptionLongerThanTheScreenIsCutToFit)
     gdk_monitor_get_geometry(
         gdk_display_get_monitor_at_window(gdk_display_get_default(), Form1->Window().get_window()->gobj()),
         &monitor);
-    EXPECT_TRUE(Pane().OptionMenuShown());
+    EXPECT_TRUE(Probe().OptionMenuShown());
     EXPECT_GT(list->get_allocated_width(), 50);
     EXPECT_LE(list->get_allocated_width(), monitor.width);
     EXPECT_LE(list->get_allocated_width(), windowWidth);
@@ -178,7 +179,7 @@ TEST_F(OptionListTest, AnOptionLongerThanTheScreenIsCutToFit)
 
     EXPECT_LT(PressChannelOne(), SpeedBound(2s));
     ASSERT_TRUE(Loaded(server.Url("/next")));
-    EXPECT_FALSE(Pane().OptionMenuShown());
+    EXPECT_FALSE(Probe().OptionMenuShown());
 }
 
 TEST_F(OptionListTest, AHundredThousandOptionsOpenAtOnceAndTheKeypadAnswers)
@@ -190,7 +191,7 @@ TEST_F(OptionListTest, AHundredThousandOptionsOpenAtOnceAndTheKeypadAnswers)
     const std::optional<Clock::duration> opened = OpenList();
     ASSERT_TRUE(opened);
     EXPECT_LT(*opened, SpeedBound(1s));
-    EXPECT_LT(Pane().OptionList()->get_allocated_height(), Form1->Window().get_allocated_height());
+    EXPECT_LT(Probe().OptionList()->get_allocated_height(), Form1->Window().get_allocated_height());
     EXPECT_LT(PressChannelOne(), SpeedBound(2s));
     ASSERT_TRUE(Loaded(server.Url("/next")));
 }
@@ -204,7 +205,7 @@ TEST_F(OptionListTest, TheKeyboardChoosesPastAGroupLabel)
     ScreenKey("Down");  // past the group's label, to "two"
     ScreenKey("Return");
     ASSERT_TRUE(Title("chose two"));
-    EXPECT_TRUE(PumpUntil([&] { return !Pane().OptionMenuShown(); }, 10s));
+    EXPECT_TRUE(PumpUntil([&] { return !Probe().OptionMenuShown(); }, 10s));
 
     ASSERT_TRUE(OpenList());
     ScreenKey("Down");  // past the disabled one, to "four"
@@ -226,15 +227,15 @@ TEST_F(OptionListTest, AListOpenedByAClickStaysThroughTheReleaseAndTakesTheNextC
         "<option value='four'>four</option></select>");
     ASSERT_TRUE(PressUntilOpen(100, 35, 100ms));
     ASSERT_TRUE(Release());
-    EXPECT_TRUE(Pane().OptionMenuShown());
-    EXPECT_TRUE(Pane().OptionList()->get_mapped());
+    EXPECT_TRUE(Probe().OptionMenuShown());
+    EXPECT_TRUE(Probe().OptionList()->get_mapped());
 
     // A click on the <select> closes its list, and it stays closed.
     ScreenClick(GTK_WIDGET(View()), 100, 35);
-    ASSERT_TRUE(PumpUntil([&] { return !Pane().OptionMenuShown(); }, 10s, "the list closed"));
+    ASSERT_TRUE(PumpUntil([&] { return !Probe().OptionMenuShown(); }, 10s, "the list closed"));
     ASSERT_EQ(Evaluate("'after the click'"), "after the click");
     ASSERT_TRUE(PumpUntilIdle());
-    EXPECT_FALSE(Pane().OptionMenuShown());
+    EXPECT_FALSE(Probe().OptionMenuShown());
     EXPECT_EQ(Evaluate("document.title"), "list");
 
     ASSERT_TRUE(PressUntilOpen(100, 35, 100ms));
@@ -242,8 +243,8 @@ TEST_F(OptionListTest, AListOpenedByAClickStaysThroughTheReleaseAndTakesTheNextC
     const auto [x, y] = RowCentre(2);
     ScreenClick(GTK_WIDGET(Rows()), x, y);
     ASSERT_TRUE(Title("chose three"));
-    EXPECT_TRUE(PumpUntil([&] { return !Pane().OptionMenuShown(); }, 10s));
-    EXPECT_FALSE(Pane().OptionList()->get_mapped());
+    EXPECT_TRUE(PumpUntil([&] { return !Probe().OptionMenuShown(); }, 10s));
+    EXPECT_FALSE(Probe().OptionList()->get_mapped());
 
     // Pressed on the <select>, dragged onto "four", let go there.
     ASSERT_TRUE(PressUntilOpen(100, 35, 100ms));
@@ -251,8 +252,8 @@ TEST_F(OptionListTest, AListOpenedByAClickStaysThroughTheReleaseAndTakesTheNextC
     ScreenMove(GTK_WIDGET(Rows()), toX, toY);
     ScreenRelease();
     ASSERT_TRUE(Title("chose four"));
-    EXPECT_TRUE(PumpUntil([&] { return !Pane().OptionMenuShown(); }, 10s));
-    EXPECT_FALSE(Pane().OptionList()->get_mapped());
+    EXPECT_TRUE(PumpUntil([&] { return !Probe().OptionMenuShown(); }, 10s));
+    EXPECT_FALSE(Probe().OptionList()->get_mapped());
 }
 
 // The list takes each list's width, a wider one after a narrower one and
@@ -266,7 +267,7 @@ TEST_F(OptionListTest, ListsOfEachWidthFollowOneAnother)
         "<select style='top:300px;width:500px'><option>" +
         wide + "</option><option>b</option></select>");
     ASSERT_TRUE(OpenListAt(40, 35, 1));
-    const Gtk::Widget* list = Pane().OptionList();
+    const Gtk::Widget* list = Probe().OptionList();
     ASSERT_TRUE(PumpUntil([&] { return list->get_allocated_width() > 1; }, 10s, "the list laid out"));
     const int narrow = list->get_allocated_width();
     ASSERT_TRUE(OpenListAt(40, 315, 2));

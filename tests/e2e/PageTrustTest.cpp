@@ -59,8 +59,8 @@ TEST_F(PageTrustTest, ANewWindowNeverOpensALocalFileOrAPageOfScript)
             Show(path, "<style>body{margin:0}a{display:block;width:100vw;height:50vh}</style>" +
                            way.element(address) + way.element(server.Url("/after")));
             const int after = server.Requests("/after");
-            ClickAt(GTK_WIDGET(pane.View()), 100, 100);
-            ClickAt(GTK_WIDGET(pane.View()), 100, 450);
+            ClickAt(GTK_WIDGET(probe.ViewMadeNow()), 100, 100);
+            ClickAt(GTK_WIDGET(probe.ViewMadeNow()), 100, 450);
             ASSERT_TRUE(PumpUntil([&] { return server.Requests("/after") > after; }, 20s));
             ASSERT_TRUE(
                 PumpUntil([&] { return !reported.empty() && reported.back() == server.Url("/after"); }, 20s));
@@ -118,7 +118,7 @@ TEST_F(PageTrustTest, AFrameWithUserInfoLeavesThePageAndTheBoxAlone)
     // Each frame's move, as the pane lets it go on to the engine.
     std::set<std::string> passed;
     const gulong watch = g_signal_connect(
-        pane.View(), "decide-policy",
+        probe.ViewMadeNow(), "decide-policy",
         G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                        gpointer seen) {
             if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
@@ -133,7 +133,7 @@ TEST_F(PageTrustTest, AFrameWithUserInfoLeavesThePageAndTheBoxAlone)
     const int before = completions;
     ASSERT_TRUE(PumpUntil([&] { return passed.count(hopTo) > 0; }, 20s));
     ASSERT_TRUE(RoundTrip());
-    g_signal_handler_disconnect(pane.View(), watch);
+    g_signal_handler_disconnect(probe.ViewMadeNow(), watch);
     for (const auto& frame : frames) EXPECT_EQ(passed.count(frame[0]), 1u) << frame[0];
     EXPECT_EQ(completions, before);
     EXPECT_EQ(Location(), server.Url("/top"));
@@ -169,7 +169,7 @@ TEST_F(PageTrustTest, ABlockedPortShowsTheErrorPageWithItsReason)
             Show("/opener",
                  "<style>body{margin:0}a{display:block;width:100vw;height:100vh}</style><a href='" + address +
                      "' target=_blank>x</a>");
-            ClickAt(GTK_WIDGET(pane.View()), 100, 100);
+            ClickAt(GTK_WIDGET(probe.ViewMadeNow()), 100, 100);
         } else {
             Open(address);
         }
@@ -306,19 +306,19 @@ TEST_F(PageTrustTest, TheContextMenuOffersOnlyWhatWorks)
                     "<svg xmlns='http://www.w3.org/2000/svg' width='9' height='9'/>");
     ContextMenus menus;
     const gulong handler =
-        g_signal_connect(pane.View(), "context-menu", G_CALLBACK(&ContextMenus::Record), &menus);
+        g_signal_connect(probe.ViewMadeNow(), "context-menu", G_CALLBACK(&ContextMenus::Record), &menus);
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Show("/menu" + std::to_string(n++), "<style>body{margin:0}</style>" + c.html);
         const std::size_t before = menus.offered.size();
-        ScreenClick(GTK_WIDGET(pane.View()), 100, 100, 3);
+        ScreenClick(GTK_WIDGET(probe.ViewMadeNow()), 100, 100, 3);
         ASSERT_TRUE(PumpUntil([&] { return menus.offered.size() > before; }, 20s, "the context menu"));
         const Actions& offered = menus.offered.back();
         for (const WebKitContextMenuAction action : c.offered) EXPECT_TRUE(offered.count(action)) << action;
         for (const WebKitContextMenuAction action : c.withheld) EXPECT_FALSE(offered.count(action)) << action;
     }
-    g_signal_handler_disconnect(pane.View(), handler);
+    g_signal_handler_disconnect(probe.ViewMadeNow(), handler);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ TEST_F(PermissionTest, RequestsAreRefusedWithoutAPrompt)
         {"/notification", "Notification.requestPermission().then((p) => { document.title = p; });", "denied"},
     };
     int requests = 0;
-    g_signal_connect(pane.View(), "permission-request",
+    g_signal_connect(probe.ViewMadeNow(), "permission-request",
                      G_CALLBACK(+[](WebKitWebView*, WebKitPermissionRequest*, gpointer count) {
                          ++*static_cast<int*>(count);  // only if the pane left it to others
                          return FALSE;

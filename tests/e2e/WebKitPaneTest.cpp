@@ -52,18 +52,18 @@ TEST_F(WebKitPaneTest, AnEmptyOrBlankAddressShowsADarkScreen)
         ASSERT_TRUE(WaitForCompletion());
         EXPECT_EQ(Location(), "about:blank");
         GdkRGBA background{};
-        webkit_web_view_get_background_color(pane.View(), &background);
+        webkit_web_view_get_background_color(probe.ViewMadeNow(), &background);
         EXPECT_TRUE(background.red == 0 && background.green == 0 && background.blue == 0 &&
                     background.alpha == 1);
         EXPECT_EQ(Evaluate("document.documentElement.textContent"), "");
     }
     EXPECT_EQ(server.Requests("/a"), 3);
-    ASSERT_TRUE(webkit_web_view_can_go_back(pane.View()));
+    ASSERT_TRUE(webkit_web_view_can_go_back(probe.ViewMadeNow()));
     pane.GoBack();
     ASSERT_TRUE(WaitForCompletion());
     EXPECT_EQ(Location(), server.Url("/a"));
     GdkRGBA background{};
-    webkit_web_view_get_background_color(pane.View(), &background);
+    webkit_web_view_get_background_color(probe.ViewMadeNow(), &background);
     EXPECT_EQ(background.red, 1);  // a page's own white beneath it again
 }
 
@@ -89,7 +89,7 @@ TEST_F(WebKitPaneTest, HistoryStepsAndReloadEachReportCompletion)
 
     pane.GoForward();  // nothing ahead: nothing happens, nothing breaks
     ASSERT_TRUE(RoundTrip());
-    EXPECT_FALSE(webkit_web_view_is_loading(pane.View()));
+    EXPECT_FALSE(webkit_web_view_is_loading(probe.ViewMadeNow()));
     EXPECT_EQ(completions, 5);
     EXPECT_EQ(Location(), server.Url("/2"));
 }
@@ -128,7 +128,7 @@ TEST_F(WebKitPaneTest, LinkForANewWindowLoadsInThisPane)
     ASSERT_EQ(Evaluate("document.elementFromPoint(100, 100).tagName"), "A");
 
     // A person's click on the link.
-    ClickAt(GTK_WIDGET(pane.View()), 100, 100);
+    ClickAt(GTK_WIDGET(probe.ViewMadeNow()), 100, 100);
     ASSERT_TRUE(PumpUntil([&] { return server.Requests("/target") > 0; }, 20s));
     ASSERT_TRUE(PumpUntil([&] { return Location() == server.Url("/target"); }, 20s));
 }

@@ -186,7 +186,7 @@ protected:
 // keeps the box, however late the start page finishes.
 TEST_F(QuickZapTest, AChannelPressedWhileTheStartPageLoadsKeepsItsAddress)
 {
-    ASSERT_TRUE(PumpUntil([&] { return Pane().NavigationPending(); }, 20s, "the start page asked for"));
+    ASSERT_TRUE(PumpUntil([&] { return Probe().NavigationPending(); }, 20s, "the start page asked for"));
     Press("1");
     std::string strayed;
     ASSERT_TRUE(LoadedShowingOnly(server.Url("/one"), strayed));

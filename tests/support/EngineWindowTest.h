@@ -6,6 +6,7 @@
 #include "support/UiTest.h"
 
 #include "browser/WebKitPane.h"
+#include "browser/WebKitPaneProbe.h"
 
 // The windows with the real web engine in the pane and a server on 127.0.0.1.
 class EngineWindowTest : public UiTest {
@@ -15,7 +16,8 @@ protected:
     EngineWindowTest() { CreateBrowserPane = browser::WebKitPaneFactory(); }
 
     browser::WebKitPane& Pane() const { return static_cast<browser::WebKitPane&>(*Form1->CppWebBrowser1); }
-    WebKitWebView* View() const { return Pane().View(); }
+    browser::WebKitPaneProbe Probe() const { return browser::WebKitPaneProbe(Pane()); }
+    WebKitWebView* View() const { return Probe().ViewMadeNow(); }
 
     // The engine's address; none ("") before the first load has started.
     std::string ViewUri() const

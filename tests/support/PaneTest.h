@@ -6,6 +6,7 @@
 #include "support/TempDir.h"
 
 #include "browser/WebKitPane.h"
+#include "browser/WebKitPaneProbe.h"
 #include "core/CodePage.h"
 #include "forms/TForm.h"
 
@@ -21,6 +22,7 @@ protected:
     LocalServer server;
     forms::TForm form{nullptr, {"Pane", {0, 0, 800, 600}}};
     browser::WebKitPane pane{form.Client(), {0, 0, 800, 600}, 0};
+    browser::WebKitPaneProbe probe{pane};
     int completions = 0;
     std::vector<std::string> reported;  // the location at each completion
 
@@ -37,7 +39,7 @@ protected:
     void Open(const std::string& url) { pane.Navigate(core::Utf8ToWide(url)); }
 
     // Runs `script` in the page (see EvaluateInPage).
-    std::string Evaluate(const std::string& script) { return EvaluateInPage(pane.View(), script); }
+    std::string Evaluate(const std::string& script) { return EvaluateInPage(probe.ViewMadeNow(), script); }
 
     // A sentinel: a round trip to the web process. What the page had sent
     // before (a load that finished, a location that changed) has arrived
