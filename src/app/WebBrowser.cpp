@@ -108,7 +108,7 @@ TForm1::TForm1(forms::TApplication* Owner)
 TForm1::~TForm1()
 {
     noticeOnMap_.disconnect();
-    noticeOnIdle_.disconnect();
+    noticeOnIdle_.Cancel();
     if (Form1 == this) Form1 = nullptr;
 }
 
@@ -117,16 +117,15 @@ bool TForm1::WindowMapped(GdkEventAny*)
     // The box waits until the window is on screen, so it has a window to
     // stand over and the user sees what it speaks of.
     noticeOnMap_.disconnect();
-    noticeOnIdle_ = Glib::signal_idle().connect(forms::Dispatched(this, &TForm1::ShowStartNotice, false));
+    noticeOnIdle_.Later([this] { ShowStartNotice(); });
     return false;
 }
 
-bool TForm1::ShowStartNotice()
+void TForm1::ShowStartNotice()
 {
     const std::string notice = std::move(startNotice_);
     startNotice_.clear();
     forms::Application->ShowException(forms::Exception(notice));
-    return false;  // once
 }
 
 void TForm1::FormResize(TObject*)

@@ -2,6 +2,7 @@
 
 #include "app/FullScreenLayout.h"
 #include "browser/BrowserPane.h"
+#include "forms/OneShot.h"
 #include "forms/TButton.h"
 #include "forms/TEdit.h"
 #include "forms/TForm.h"
@@ -111,13 +112,13 @@ private:
     // Writes the channel file after a registration.
     void SaveRegisteredChannel();
     bool WindowMapped(GdkEventAny* event);
-    bool ShowStartNotice();
+    void ShowStartNotice();
 
     // Said once in the error box when the window first shows (empty: nothing
     // to say): what reading the channel file passed over, and where it is kept.
     std::string startNotice_;
     sigc::connection noticeOnMap_;
-    sigc::connection noticeOnIdle_;
+    forms::OneShot noticeOnIdle_;
     // False when the channel file has to survive the close as it is.
     bool rewriteChannelFile_ = true;
     FullScreenLayout fullScreen_{*this, *CppWebBrowser1};

@@ -35,11 +35,7 @@ DocumentSizeLimit::DocumentSizeLimit(WebKitWebView* view, ShowError showError)
     forms::ConnectSignal<&DocumentSizeLimit::ProgressChanged>(view_, "notify::estimated-load-progress", this);
 }
 
-DocumentSizeLimit::~DocumentSizeLimit()
-{
-    askAgain_.disconnect();
-    g_signal_handlers_disconnect_by_data(view_, this);
-}
+DocumentSizeLimit::~DocumentSizeLimit() { g_signal_handlers_disconnect_by_data(view_, this); }
 
 void DocumentSizeLimit::ProgressChanged(GParamSpec*) { Ask(); }
 
@@ -48,7 +44,7 @@ void DocumentSizeLimit::Ask()
     // The engine reports no count of what has come, but hands over what it
     // holds of the page's document so far: asked when the load moves on,
     // one question at a time.
-    if (asking_ || askAgain_.connected() || !webkit_web_view_is_loading(view_)) return;
+    if (asking_ || askAgain_.Pending() || !webkit_web_view_is_loading(view_)) return;
     WebKitWebResource* document = webkit_web_view_get_main_resource(view_);
     if (!document || !IsText(document)) return;
     asking_ = true;
@@ -75,13 +71,7 @@ void DocumentSizeLimit::Measured(WebKitWebResource* document, std::uint64_t leng
         // The engine stops reporting progress on a document of no stated
         // length long before its end: one still growing is asked again.
         if (document != measured_ || length > measuredLength_)
-            askAgain_ = Glib::signal_timeout().connect(
-                [this] {
-                    askAgain_ = {};
-                    forms::Dispatch([this] { Ask(); });
-                    return false;
-                },
-                static_cast<unsigned>(kAskAgainAfter.count()));
+            askAgain_.After(kAskAgainAfter, [this] { Ask(); });
         measured_ = document;
         measuredLength_ = length;
         return;

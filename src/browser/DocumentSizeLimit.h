@@ -1,7 +1,7 @@
 #pragma once
 
-#include <sigc++/connection.h>
 #include <webkit2/webkit2.h>
+#include "forms/OneShot.h"
 
 #include <chrono>
 #include <cstdint>
@@ -39,7 +39,7 @@ private:
     ShowError showError_;
     std::shared_ptr<DocumentSizeLimit*> self_;  // for answers that come after the end
     bool asking_ = false;
-    sigc::connection askAgain_;
+    forms::OneShot askAgain_;
     // The last answer: which document (only compared), and its length then.
     const WebKitWebResource* measured_ = nullptr;
     std::uint64_t measuredLength_ = 0;

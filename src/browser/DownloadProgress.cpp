@@ -20,10 +20,7 @@ DownloadProgress::DownloadProgress(Gtk::Overlay& overlay)
     overlay.add_overlay(lines_);
 }
 
-DownloadProgress::~DownloadProgress()
-{
-    for (sigc::connection& connection : pending_) connection.disconnect();
-}
+DownloadProgress::~DownloadProgress() = default;
 
 int DownloadProgress::Add(const std::string& text, std::function<void()> stop)
 {
@@ -80,13 +77,10 @@ void DownloadProgress::Clicked(int line)
 {
     // Stopping removes the line and its button: not inside the button's own
     // signal.
-    std::erase_if(pending_, [](const sigc::connection& connection) { return !connection.connected(); });
-    pending_.push_back(Glib::signal_idle().connect([this, line] {
-        forms::Dispatch([&] {
-            if (Line* found = Find(line); found && found->onStop) found->onStop();
-        });
-        return false;
-    }));
+    pending_.remove_if([](const forms::OneShot& call) { return !call.Pending(); });
+    pending_.emplace_back().Later([this, line] {
+        if (Line* found = Find(line); found && found->onStop) found->onStop();
+    });
 }
 
 }  // namespace browser

@@ -5,7 +5,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/overlay.h>
 
-#include <sigc++/connection.h>
+#include "forms/OneShot.h"
 
 #include <functional>
 #include <list>
@@ -52,7 +52,7 @@ private:
 
     Gtk::Box lines_{Gtk::ORIENTATION_VERTICAL, 2};
     std::list<std::unique_ptr<Line>> shown_;
-    std::vector<sigc::connection> pending_;
+    std::list<forms::OneShot> pending_;  // the stops clicked, each at the next turn
     int next_ = 0;
 };
 

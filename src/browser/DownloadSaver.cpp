@@ -38,7 +38,7 @@ DownloadSaver::~DownloadSaver()
 {
     g_signal_handlers_disconnect_by_data(context_, this);
     g_signal_handlers_disconnect_by_data(view_, this);
-    sweep_.disconnect();
+    sweep_.Cancel();
     transfers_.clear();
     ended_.clear();
 }
@@ -134,11 +134,7 @@ void DownloadSaver::Ended(DownloadTransfer* transfer, const std::string& sentenc
             transfers_.erase(owned);
             break;
         }
-    if (!sweep_.connected())
-        sweep_ = Glib::signal_idle().connect([this] {
-            forms::Dispatch([this] { ended_.clear(); });
-            return false;
-        });
+    if (!sweep_.Pending()) sweep_.Later([this] { ended_.clear(); });
 }
 
 }  // namespace browser

@@ -8,7 +8,7 @@
 #include <gtkmm/overlay.h>
 #include <webkit2/webkit2.h>
 
-#include <sigc++/connection.h>
+#include "forms/OneShot.h"
 
 #include <chrono>
 #include <list>
@@ -77,7 +77,7 @@ private:
     std::chrono::steady_clock::time_point approvedAt_{};
     std::list<std::unique_ptr<DownloadTransfer>> transfers_;
     std::list<std::unique_ptr<DownloadTransfer>> ended_;  // freed at the next main-loop turn
-    sigc::connection sweep_;
+    forms::OneShot sweep_;
 };
 
 }  // namespace browser

@@ -63,10 +63,6 @@ void HungPageGuard::WatchShownResponses()
 
 HungPageGuard::~HungPageGuard()
 {
-    restart_.disconnect();
-    deadline_.disconnect();
-    askAgain_.disconnect();
-    takenCheck_.disconnect();
     g_signal_handlers_disconnect_by_data(view_, this);
     CloseDialog();
 }
@@ -80,9 +76,9 @@ void HungPageGuard::Request(const UserNavigation& navigation)
     responseTaken_ = false;
     responseShown_ = false;
     answers_ = 0;
-    restart_.disconnect();
-    deadline_.disconnect();
-    askAgain_.disconnect();
+    restart_.Cancel();
+    deadline_.Cancel();
+    askAgain_.Cancel();
     CloseDialog();
     const bool inPlace = RunsInPlace(navigation);
     if (inPlace) {
@@ -128,9 +124,9 @@ HungPageGuard::Resumed HungPageGuard::ResumePending()
         Arrived();
         return Resumed::DiedAgain;
     }
-    restart_.disconnect();
-    deadline_.disconnect();
-    askAgain_.disconnect();
+    restart_.Cancel();
+    deadline_.Cancel();
+    askAgain_.Cancel();
     restarted_ = true;
     started_ = false;
     decided_ = false;
@@ -153,7 +149,7 @@ void HungPageGuard::AskForAnswer()
     // Between the start of the viewer's load and its response the web
     // process waits on the network, and may wait on the engine's other
     // processes (a response becoming a download): not asked then.
-    if (!pageShown_ || deadline_.connected() || (started_ && !responseShown_)) return;
+    if (!pageShown_ || deadline_.Pending() || (started_ && !responseShown_)) return;
     webkit_web_view_evaluate_javascript(
         view_, "0", -1, nullptr, nullptr, nullptr,
         [](GObject* view, GAsyncResult* result, gpointer data) {
@@ -169,26 +165,19 @@ void HungPageGuard::AskForAnswer()
                 forms::Dispatch([&] { (*guard)->Answered(question->request); });
         },
         new Question{self_, request_});
-    deadline_ = Glib::signal_timeout().connect(
-        [this] {
-            // Time is up; an answer that came meanwhile, while this process
-            // was busy itself, is taken in before the verdict.
-            deadline_ = Glib::signal_idle().connect([this] {
-                deadline_ = {};
-                forms::Dispatch([this] {
-                    if ((pending_ || leaving_) && !restarted_) Restart();
-                });
-                return false;
-            });
-            return false;
-        },
-        static_cast<unsigned>(kAnswerWithin.count()));
+    deadline_.After(kAnswerWithin, [this] {
+        // Time is up; an answer that came meanwhile, while this process was
+        // busy itself, is taken in before the verdict.
+        deadline_.Later([this] {
+            if ((pending_ || leaving_) && !restarted_) Restart();
+        });
+    });
 }
 
 void HungPageGuard::Answered(unsigned request)
 {
     if (request != request_) return;
-    deadline_.disconnect();
+    deadline_.Cancel();
     ++answers_;
     TakenUp();
     if (!leaving_) return;
@@ -205,14 +194,7 @@ void HungPageGuard::Answered(unsigned request)
     }
     // A question asked meanwhile (the response shown) has its own answer:
     // one timer only, so that none outlives the guard.
-    askAgain_.disconnect();
-    askAgain_ = Glib::signal_timeout().connect(
-        [this] {
-            askAgain_ = {};
-            forms::Dispatch([this] { AskForAnswer(); });
-            return false;
-        },
-        static_cast<unsigned>(kAskEvery.count()));
+    askAgain_.After(kAskEvery, [this] { AskForAnswer(); });
 }
 
 void HungPageGuard::TakenUp() { pending_.reset(); }
@@ -221,10 +203,10 @@ void HungPageGuard::Arrived()
 {
     TakenUp();
     leaving_.reset();
-    restart_.disconnect();
-    deadline_.disconnect();
-    askAgain_.disconnect();
-    takenCheck_.disconnect();
+    restart_.Cancel();
+    deadline_.Cancel();
+    askAgain_.Cancel();
+    takenCheck_.Cancel();
     webkit_web_view_set_is_muted(view_, FALSE);
 }
 
@@ -246,7 +228,7 @@ void HungPageGuard::LoadChanged(WebKitLoadEvent event)
         if (started_) Arrived();
         break;
     case WEBKIT_LOAD_FINISHED:
-        if (started_ && !restart_.connected()) Arrived();
+        if (started_ && !restart_.Pending()) Arrived();
         break;
     default:
         break;
@@ -278,13 +260,9 @@ gboolean HungPageGuard::ResponseArrived(WebKitPolicyDecision* decision, WebKitPo
         responseTaken_ = true;  // until it reaches the engine's own handler
         // Taken by another watcher, it goes no further: the page on show
         // stays, as a download begins or the response is refused.
-        if (!takenCheck_.connected())
-            takenCheck_ = Glib::signal_idle().connect([this] {
-                takenCheck_ = {};
-                forms::Dispatch([this] {
-                    if (responseTaken_) Arrived();
-                });
-                return false;
+        if (!takenCheck_.Pending())
+            takenCheck_.Later([this] {
+                if (responseTaken_) Arrived();
             });
     }
     return FALSE;
@@ -339,8 +317,8 @@ void HungPageGuard::Terminated(WebKitWebProcessTerminationReason)
 {
     // The next web process starts with no page until one commits.
     pageShown_ = false;
-    deadline_.disconnect();
-    askAgain_.disconnect();
+    deadline_.Cancel();
+    askAgain_.Cancel();
 }
 
 void HungPageGuard::ResponsivenessChanged(GParamSpec*)
@@ -393,19 +371,15 @@ void HungPageGuard::CloseDialog()
 
 void HungPageGuard::RestartSoon()
 {
-    if (restart_.connected()) return;
-    restart_ = Glib::signal_idle().connect([this] {
-        restart_ = {};
-        forms::Dispatch([this] { Restart(); });
-        return false;
-    });
+    if (restart_.Pending()) return;
+    restart_.Later([this] { Restart(); });
 }
 
 void HungPageGuard::Restart()
 {
-    restart_.disconnect();
-    deadline_.disconnect();
-    askAgain_.disconnect();
+    restart_.Cancel();
+    deadline_.Cancel();
+    askAgain_.Cancel();
     CloseDialog();
     const std::optional<UserNavigation> navigation = leaving_;
     webkit_web_view_terminate_web_process(view_);

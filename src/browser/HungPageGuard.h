@@ -1,8 +1,8 @@
 #pragma once
 
 #include "browser/UserNavigation.h"
+#include "forms/OneShot.h"
 
-#include <sigc++/connection.h>
 #include <webkit2/webkit2.h>
 
 #include <chrono>
@@ -126,10 +126,10 @@ private:
     bool carryingOut_ = false;
     bool pageShown_ = false;                // a page has committed in the current web process
     WebKitScriptDialog* dialog_ = nullptr;  // one reference, while on show
-    sigc::connection restart_;
-    sigc::connection deadline_;
-    sigc::connection askAgain_;
-    sigc::connection takenCheck_;
+    forms::OneShot restart_;
+    forms::OneShot deadline_;
+    forms::OneShot askAgain_;
+    forms::OneShot takenCheck_;
     // Answers that arrive after the guard has gone find this expired.
     std::shared_ptr<HungPageGuard*> self_;
 };

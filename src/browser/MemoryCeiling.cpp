@@ -3,6 +3,7 @@
 #include "browser/EngineProcesses.h"
 #include "forms/Dispatch.h"
 #include "forms/Messages.h"
+#include "forms/OneShot.h"
 #include "forms/Signal.h"
 
 #include <glibmm/main.h>
@@ -60,12 +61,7 @@ public:
     {
         if (prepared_) return;
         prepared_ = true;
-        Glib::signal_idle().connect(
-            [this] {
-                forms::Dispatch([this] { finder_.Find(); });
-                return false;
-            },
-            Glib::PRIORITY_LOW);
+        prepare_.Later([this] { finder_.Find(); }, Glib::PRIORITY_LOW);
     }
 
     void Gone(MemoryCeiling* view)
@@ -74,7 +70,7 @@ public:
         if (showing_.empty()) Stop();
     }
 
-    bool Running() const { return timer_.connected(); }
+    bool Running() const { return timer_.Pending(); }
 
     bool TakeEnd()
     {
@@ -86,13 +82,13 @@ public:
 private:
     void Stop()
     {
-        timer_.disconnect();
+        timer_.Cancel();
         processes_.clear();
     }
 
     void Look()
     {
-        timer_.disconnect();
+        timer_.Cancel();
         const std::uint64_t limit = ProcessMemoryLimitMiB();
         std::uint64_t headroom = std::numeric_limits<std::uint64_t>::max();
         bool networkEnded = false;
@@ -113,13 +109,7 @@ private:
         // The process of the next page is found when it shows.
         if (!processes_.empty()) {
             const std::uint64_t due = headroom * 1000 / MemoryCeiling::kFastestGrowthMiBPerSecond;
-            timer_ = Glib::signal_timeout().connect(
-                [this] {
-                    timer_ = sigc::connection();  // this one ends by returning false
-                    forms::Dispatch([this] { Look(); });
-                    return false;
-                },
-                static_cast<unsigned>(std::max<std::uint64_t>(due, 1)));
+            timer_.After(std::chrono::milliseconds(std::max<std::uint64_t>(due, 1)), [this] { Look(); });
         }
         // The engine starts a new network process and tells no view: every
         // page on show lost its connections and its Blobs, and one of them
@@ -133,7 +123,8 @@ private:
     bool prepared_ = false;
     EngineProcessFinder finder_;
     std::vector<EngineProcess> processes_;
-    sigc::connection timer_;
+    forms::OneShot prepare_;
+    forms::OneShot timer_;
     std::optional<std::chrono::steady_clock::time_point> ended_;
 };
 

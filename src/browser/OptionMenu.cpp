@@ -75,7 +75,7 @@ OptionMenu::OptionMenu(WebKitWebView* view, Gtk::Widget& viewWidget)
 OptionMenu::~OptionMenu()
 {
     g_signal_handlers_disconnect_by_data(view_, this);
-    refocus_.disconnect();
+    refocus_.Cancel();
     Forget();
 }
 
@@ -227,11 +227,7 @@ void OptionMenu::FocusMoved(Gtk::Widget* widget)
     // The view takes the focus on the release of the press that opened the
     // list: the list stays, and has the keys again at the next turn.
     if (releasing_ && widget && widget->gobj() == GTK_WIDGET(view_)) {
-        if (!refocus_.connected())
-            refocus_ = Glib::signal_idle().connect([this] {
-                forms::Dispatch([this] { FocusList(); });
-                return false;
-            });
+        if (!refocus_.Pending()) refocus_.Later([this] { FocusList(); });
         return;
     }
     popover_.hide();

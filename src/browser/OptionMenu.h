@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/OneShot.h"
+
 #include <gtkmm/popover.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/treeview.h>
@@ -76,7 +78,7 @@ private:
     bool openingPress_ = false;           // the press that opened the list is held
     bool releasing_ = false;              // its release is with the view, which takes the focus
     bool closingPress_ = false;           // the last press closed the list, kept from the page
-    sigc::connection refocus_;
+    forms::OneShot refocus_;
 };
 
 }  // namespace browser

@@ -33,24 +33,18 @@ PaneNotice::PaneNotice(Gtk::Overlay& overlay)
     overlay.add_overlay(box_);
 }
 
-PaneNotice::~PaneNotice() { timeout_.disconnect(); }
+PaneNotice::~PaneNotice() = default;
 
 void PaneNotice::Show(const std::string& text)
 {
     label_.set_text(text);
     box_.show();
-    timeout_.disconnect();
-    timeout_ = Glib::signal_timeout().connect_seconds(
-        [this] {
-            forms::Dispatch([this] { box_.hide(); });
-            return false;
-        },
-        kShownSeconds);
+    timeout_.After(std::chrono::seconds(kShownSeconds), [this] { box_.hide(); });
 }
 
 void PaneNotice::Hide()
 {
-    timeout_.disconnect();
+    timeout_.Cancel();
     box_.hide();
 }
 

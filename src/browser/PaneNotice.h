@@ -4,7 +4,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/overlay.h>
 
-#include <sigc++/connection.h>
+#include "forms/OneShot.h"
 
 #include <string>
 
@@ -30,7 +30,7 @@ private:
 
     Gtk::EventBox box_;
     Gtk::Label label_;
-    sigc::connection timeout_;
+    forms::OneShot timeout_;
 };
 
 }  // namespace browser

@@ -147,7 +147,7 @@ WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, 
 
 WebKitPane::~WebKitPane()
 {
-    engineStart_.disconnect();
+    engineStart_.Cancel();
     if (view_) g_signal_handlers_disconnect_by_data(view_, this);
 }
 
@@ -218,13 +218,12 @@ void WebKitPane::Request(const UserNavigation& navigation)
 
 void WebKitPane::Mapped()
 {
-    if (started_ || starting_ || engineStart_.connected()) return;
-    engineStart_ = Glib::signal_idle().connect(forms::Dispatched(this, &WebKitPane::StartEngine, false));
+    if (started_ || starting_ || engineStart_.Pending()) return;
+    engineStart_.Later([this] { StartEngine(); });
 }
 
-bool WebKitPane::StartEngine()
+void WebKitPane::StartEngine()
 {
-    engineStart_ = {};
     starting_ = true;
     Live();
     // First in the window's tab order, the pane would have had the focus
@@ -238,7 +237,6 @@ bool WebKitPane::StartEngine()
         started_ = true;
         LoadHeld();
     });
-    return false;
 }
 
 void WebKitPane::LoadHeld()

@@ -2,6 +2,7 @@
 
 #include "browser/BrowserPane.h"
 #include "browser/UserNavigation.h"
+#include "forms/OneShot.h"
 
 #include <gtkmm/overlay.h>
 #include <webkit2/webkit2.h>
@@ -65,7 +66,7 @@ private:
     // The first time the pane is on screen, the engine's part is made at the
     // next main-loop turn, and then the navigation held till then is loaded.
     void Mapped();
-    bool StartEngine();
+    void StartEngine();
     struct Engine;
     Engine& Live();
     // Carries out a navigation the viewer asked for.
@@ -73,7 +74,7 @@ private:
     void LoadHeld();
 
     std::optional<UserNavigation> held_;
-    sigc::connection engineStart_;
+    forms::OneShot engineStart_;
     bool starting_ = false;  // the engine is there, its block on its way
     bool started_ = false;
     bool userInfoBlocked_ = false;                                // by the engine's block (UserInfoBlock.h)
