@@ -5,6 +5,7 @@
 #include "browser/FailureReason.h"
 #include "browser/MediaLoadWatch.h"
 #include "browser/MemoryCeiling.h"
+#include "browser/PageTabStops.h"
 #include "browser/SameDocumentSteps.h"
 #include "browser/UserInfoBlock.h"
 
@@ -110,9 +111,9 @@ struct WebKitPane::Engine {
           media(view, [&pane] { pane.LoadedButMedia(); }),
           ceiling(view, [&pane](const std::string& address,
                                 const std::string& reason) { pane.ShowErrorPage(address, reason); }),
-          sizeLimit(view, [&pane](const std::string& address, const std::string& reason) {
-              pane.ShowErrorPage(address, reason);
-          })
+          sizeLimit(view, [&pane](const std::string& address,
+                                  const std::string& reason) { pane.ShowErrorPage(address, reason); }),
+          tabStops(view)
     {
         guard.WatchShownResponses();
     }
@@ -130,6 +131,7 @@ struct WebKitPane::Engine {
     MediaLoadWatch media;
     MemoryCeiling ceiling;
     DocumentSizeLimit sizeLimit;
+    PageTabStops tabStops;
 };
 
 WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder)

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <sigc++/connection.h>
+#include <webkit2/webkit2.h>
+
+#include <optional>
+
+namespace browser {
+
+// The Tab key through the page as through the window's other controls: Tab
+// from the control before the pane puts the focus on the page's first
+// element, Shift+Tab from the control after it on the page's last one (on
+// the page itself when it has none); Tab from the last element goes on to
+// the control after the pane, Shift+Tab from the first back to the one
+// before it.
+//
+// Left to itself, the engine makes the page a stop of its own before its
+// elements, and when the page gives the focus back to the window it hands
+// the window the same key once more (it reports the key as unused), which
+// moves the focus one control further.
+class PageTabStops {
+public:
+    explicit PageTabStops(WebKitWebView* view);
+    ~PageTabStops();
+    PageTabStops(const PageTabStops&) = delete;
+    PageTabStops& operator=(const PageTabStops&) = delete;
+
+private:
+    // The view's "focus": the window moves the focus into it or through it.
+    gboolean Focus(GtkDirectionType direction);
+    gboolean KeyPressed(GdkEventKey* key);
+    // The window's keys, the engine's hand-back among them.
+    bool WindowKeyPressed(GdkEventKey* key);
+    void WatchWindow();
+
+    // The last Tab the page was given, to know it when the engine hands it
+    // back; `entering` when the pane gave it to take the focus in.
+    struct GivenTab {
+        guint32 time;
+        guint keyval;
+        guint state;
+        guint16 keycode;
+        bool entering;
+    };
+    std::optional<GivenTab> given_;
+
+    GtkWidget* view_;
+    GtkWidget* window_ = nullptr;  // whose keys are watched
+    sigc::connection windowKeys_;
+};
+
+}  // namespace browser
