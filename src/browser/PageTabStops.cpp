@@ -5,6 +5,8 @@
 #include <gtk/gtk.h>
 #include <gtkmm/window.h>
 
+#include <algorithm>
+
 namespace browser {
 namespace {
 
@@ -51,10 +53,12 @@ PageTabStops::~PageTabStops()
 
 gboolean PageTabStops::Focus(GtkDirectionType direction)
 {
-    // Out of the page, or by the arrows: the window's own move.
-    if (gtk_widget_has_focus(view_) ||
-        (direction != GTK_DIR_TAB_FORWARD && direction != GTK_DIR_TAB_BACKWARD))
+    if (direction != GTK_DIR_TAB_FORWARD && direction != GTK_DIR_TAB_BACKWARD) return FALSE;
+    // Out of the page: the window's own move.
+    if (gtk_widget_has_focus(view_)) {
+        ++departures_;
         return FALSE;
+    }
     // Into the page: the page takes the key that brought the focus, as it
     // would from its own end, and goes to its first (last) element.
     gtk_widget_grab_focus(view_);
@@ -63,10 +67,12 @@ gboolean PageTabStops::Focus(GtkDirectionType direction)
     const guint32 time = gtk_get_current_event_time();
     for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
         GdkEvent* event = TabEvent(view_, type, backward, time);
+        handingBack_ = true;  // not the viewer's own key
         gtk_widget_event(view_, event);
+        handingBack_ = false;
         if (type == GDK_KEY_PRESS)
-            given_ = GivenTab{time, event->key.keyval, Modifiers(event->key.state),
-                              event->key.hardware_keycode, true};
+            Remember({time, event->key.keyval, Modifiers(event->key.state), event->key.hardware_keycode, true,
+                      departures_});
         gdk_event_free(event);
     }
     return TRUE;
@@ -74,30 +80,44 @@ gboolean PageTabStops::Focus(GtkDirectionType direction)
 
 gboolean PageTabStops::KeyPressed(GdkEventKey* key)
 {
-    if (IsTab(key->keyval) && gtk_widget_has_focus(view_)) {
+    if (!handingBack_ && IsTab(key->keyval) && gtk_widget_has_focus(view_)) {
         WatchWindow();
-        given_ = GivenTab{key->time, key->keyval, Modifiers(key->state), key->hardware_keycode, false};
+        Remember({key->time, key->keyval, Modifiers(key->state), key->hardware_keycode, false, departures_});
     }
     return FALSE;
 }
 
+void PageTabStops::Remember(const GivenTab& tab)
+{
+    constexpr std::size_t kKept = 8;
+    given_.push_back(tab);
+    if (given_.size() > kKept) given_.pop_front();
+}
+
 bool PageTabStops::WindowKeyPressed(GdkEventKey* key)
 {
-    if (!given_ || key->time != given_->time || key->keyval != given_->keyval ||
-        Modifiers(key->state) != given_->state || key->hardware_keycode != given_->keycode)
+    const auto given = std::find_if(given_.begin(), given_.end(), [&](const GivenTab& tab) {
+        return tab.time == key->time && tab.keyval == key->keyval && tab.state == Modifiers(key->state) &&
+               tab.keycode == key->hardware_keycode;
+    });
+    if (given == given_.end()) return false;
+    // The engine hands back a Tab the page was given.
+    const GivenTab tab = *given;
+    given_.erase(given);
+    const unsigned departed = departures_ - tab.departures;
+    if (tab.entering) {
+        // The page had nothing to take the focus and gave it on: the page
+        // itself keeps it.
+        if (departed == 1) gtk_widget_grab_focus(view_);
+    } else if (departed == 0 && gtk_widget_has_focus(view_)) {
+        // The page kept the focus: the window moves it.
         return false;
-    // The engine hands back the Tab the page was given.
-    const bool entering = given_->entering;
-    given_.reset();
-    // A page that kept the focus leaves the move to the window.
-    if (!entering && gtk_widget_has_focus(view_)) return false;
-    // The page has nothing to take the focus, and the page itself keeps it;
-    // or the page has given the focus to the next control already. The
-    // view still takes the key, which it expects back before the page gets
-    // any other.
-    if (entering) gtk_widget_grab_focus(view_);
+    }
+    // Otherwise the page has given the focus away already. The view still
+    // takes the key, which it expects back before the page gets any other.
+    handingBack_ = true;
     gtk_widget_event(view_, reinterpret_cast<GdkEvent*>(key));
-    given_.reset();  // the view saw the key again
+    handingBack_ = false;
     return true;
 }
 

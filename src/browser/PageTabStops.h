@@ -4,7 +4,7 @@
 #include <sigc++/connection.h>
 #include <webkit2/webkit2.h>
 
-#include <optional>
+#include <deque>
 
 namespace browser {
 
@@ -27,23 +27,30 @@ public:
     PageTabStops& operator=(const PageTabStops&) = delete;
 
 private:
-    // The view's "focus": the window moves the focus into it or through it.
+    // The view's "focus": the window moves the focus into it or out of it.
     gboolean Focus(GtkDirectionType direction);
     gboolean KeyPressed(GdkEventKey* key);
     // The window's keys, the engine's hand-back among them.
     bool WindowKeyPressed(GdkEventKey* key);
     void WatchWindow();
 
-    // The last Tab the page was given, to know it when the engine hands it
-    // back; `entering` when the pane gave it to take the focus in.
+    // A Tab the page was given, to know it when the engine hands it back;
+    // `entering` when the pane gave it to take the focus in. The page may
+    // answer after later keys, so a few are kept; one the page used never
+    // comes back, and is pushed out by later ones.
     struct GivenTab {
         guint32 time;
         guint keyval;
         guint state;
         guint16 keycode;
         bool entering;
+        unsigned departures;  // departures_ when it was given
     };
-    std::optional<GivenTab> given_;
+    void Remember(const GivenTab& tab);
+    std::deque<GivenTab> given_;
+    // How many times the focus has left the view by Tab.
+    unsigned departures_ = 0;
+    bool handingBack_ = false;
 
     GtkWidget* view_;
     GtkWidget* window_ = nullptr;  // whose keys are watched
