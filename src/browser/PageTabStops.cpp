@@ -37,6 +37,21 @@ GdkEvent* TabEvent(GtkWidget* view, GdkEventType type, bool backward, guint32 ti
     return event;
 }
 
+// Whether the engine shows a dialog inside the view (a script's alert, the
+// sign-in box): the focus then goes to the dialog, the engine's own way.
+// The view's other child, a text view for its key bindings, never shows.
+bool HoldsDialog(GtkWidget* view)
+{
+    bool holds = false;
+    gtk_container_forall(
+        GTK_CONTAINER(view),
+        +[](GtkWidget* child, gpointer found) {
+            if (gtk_widget_get_visible(child)) *static_cast<bool*>(found) = true;
+        },
+        &holds);
+    return holds;
+}
+
 }  // namespace
 
 PageTabStops::PageTabStops(WebKitWebView* view) : view_(GTK_WIDGET(view))
@@ -53,7 +68,8 @@ PageTabStops::~PageTabStops()
 
 gboolean PageTabStops::Focus(GtkDirectionType direction)
 {
-    if (direction != GTK_DIR_TAB_FORWARD && direction != GTK_DIR_TAB_BACKWARD) return FALSE;
+    if ((direction != GTK_DIR_TAB_FORWARD && direction != GTK_DIR_TAB_BACKWARD) || HoldsDialog(view_))
+        return FALSE;
     // Out of the page: the window's own move.
     if (gtk_widget_has_focus(view_)) {
         ++departures_;

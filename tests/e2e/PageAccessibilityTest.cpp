@@ -147,4 +147,30 @@ TEST_F(PageAccessibilityTest, AfterTabLeavesThePageItsNextKeyStillReachesIt)
         << Evaluate("document.getElementById('box').value");
 }
 
+TEST_F(PageAccessibilityTest, TabGoesIntoADialogOverThePage)
+{
+    ShowWithKeyboard(
+        "<a id='first' href='/next'>first</a>"
+        "<script>onload = () => setTimeout(() => alert('a word from the page'))</script>");
+    GtkWidget* view = GTK_WIDGET(View());
+    // The engine shows the script's dialog inside the view.
+    auto dialogShown = [&] {
+        bool shown = false;
+        gtk_container_forall(
+            GTK_CONTAINER(view),
+            +[](GtkWidget* child, gpointer found) {
+                if (gtk_widget_get_visible(child)) *static_cast<bool*>(found) = true;
+            },
+            &shown);
+        return shown;
+    };
+    ASSERT_TRUE(PumpUntil(dialogShown, 10s, "the page's dialog"));
+    Form1->Edit2.Widget().grab_focus();
+
+    // Tab: the keyboard is in the dialog, not on the page behind it.
+    ASSERT_TRUE(PressAndLeave({"Tab"}));
+    ASSERT_NE(Focused(), nullptr);
+    EXPECT_TRUE(gtk_widget_is_ancestor(Focused()->gobj(), view)) << FocusedName();
+}
+
 }  // namespace
