@@ -33,7 +33,8 @@ GdkEvent* TabEvent(GtkWidget* view, GdkEventType type, bool backward, guint32 ti
         count > 0)
         event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
     g_free(keys);
-    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+    if (GdkSeat* seat = gdk_display_get_default_seat(display))
+        if (GdkDevice* keyboard = gdk_seat_get_keyboard(seat)) gdk_event_set_device(event, keyboard);
     return event;
 }
 
@@ -68,7 +69,8 @@ PageTabStops::~PageTabStops()
 
 gboolean PageTabStops::Focus(GtkDirectionType direction)
 {
-    if ((direction != GTK_DIR_TAB_FORWARD && direction != GTK_DIR_TAB_BACKWARD) || HoldsDialog(view_))
+    if ((direction != GTK_DIR_TAB_FORWARD && direction != GTK_DIR_TAB_BACKWARD) ||
+        !gtk_widget_get_realized(view_) || HoldsDialog(view_))
         return FALSE;
     // Out of the page: the window's own move.
     if (gtk_widget_has_focus(view_)) {
