@@ -168,7 +168,7 @@ TEST_F(PageAccessibilityTest, TabGoesIntoADialogOverThePage)
     Form1->Edit2.Widget().grab_focus();
 
     // Tab: the keyboard is in the dialog, not on the page behind it.
-    ASSERT_TRUE(PressAndLeave({"Tab"}));
+    ASSERT_TRUE(PressAndLeave("Tab"));
     ASSERT_NE(Focused(), nullptr);
     EXPECT_TRUE(gtk_widget_is_ancestor(Focused()->gobj(), view)) << FocusedName();
 }
