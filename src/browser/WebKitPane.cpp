@@ -10,6 +10,7 @@
 #include "browser/MediaLoadWatch.h"
 #include "browser/MemoryCeiling.h"
 #include "browser/OptionMenu.h"
+#include "browser/PageTabStops.h"
 #include "browser/PaneNotice.h"
 #include "browser/SameDocumentSteps.h"
 #include "browser/UserInfoBlock.h"
@@ -116,9 +117,9 @@ struct WebKitPane::Engine {
           media(view, [&pane] { pane.LoadedButMedia(); }),
           ceiling(view, [&pane](const std::string& address,
                                 const std::string& reason) { pane.ShowErrorPage(address, reason); }),
-          sizeLimit(view, [&pane](const std::string& address, const std::string& reason) {
-              pane.ShowErrorPage(address, reason);
-          })
+          sizeLimit(view, [&pane](const std::string& address,
+                                  const std::string& reason) { pane.ShowErrorPage(address, reason); }),
+          tabStops(view)
     {
         guard.WatchShownResponses();
     }
@@ -136,6 +137,7 @@ struct WebKitPane::Engine {
     MediaLoadWatch media;
     MemoryCeiling ceiling;
     DocumentSizeLimit sizeLimit;
+    PageTabStops tabStops;
 };
 
 WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder)

@@ -17,8 +17,9 @@ class XWindows;
 // A Wayland session of the test's own, as GNOME starts one: its compositor
 // (mutter, headless, one virtual monitor of 1600 x 1200), with XWayland or
 // without, on a private session bus and in a runtime folder (mode 0700) of
-// its own. The session answers what a desktop's settings portal answers, so
-// that programs find what they look for in a real session. Ready() once the
+// its own. The session answers what a desktop's settings portal answers,
+// and starts the accessibility bus when asked, so that programs find what
+// they look for in a real session. Ready() once the
 // compositor takes clients (and its X display too, with XWayland).
 // Everything it starts dies with the test process, even one that crashed.
 class WaylandSession {
@@ -59,7 +60,10 @@ private:
     void OfferSettingsPortal();
     bool StartKeyboard();
 
-    SessionBus bus_;
+    // The accessibility bus, which a desktop session starts when a program
+    // asks for it: the web engine's process looks for it, and says so on
+    // standard error when it is not there.
+    SessionBus bus_{{{"org.a11y.Bus", "/usr/libexec/at-spi-bus-launcher"}}};
     std::filesystem::path runtime_;
     pid_t compositor_ = -1;
     bool ready_ = false;
