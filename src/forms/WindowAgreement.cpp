@@ -206,14 +206,17 @@ void WindowAgreement::Show()
         // reason to push it back inside the screen.
         gtk_widget_realize(GTK_WIDGET(window_.gobj()));
         if (AskFrameExtents(window_.get_window(), std::chrono::seconds(2))) LearnFrameExtents();
-        phases_.Shown();
     }
     if (!window_.get_visible()) KeepReachable();
     placed_ = bounds_;
     normalSize_ = {ClientWidth(), ClientHeight()};
     MoveNative();
     window_.show();
-    if (first) sizeChanged_();
+    if (first) {
+        // The window manager places it from here until it maps it.
+        phases_.Shown();
+        sizeChanged_();
+    }
 }
 
 void WindowAgreement::SettleForClose()

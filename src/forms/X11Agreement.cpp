@@ -40,6 +40,8 @@ bool X11Agreement::TitleBarOnAWorkArea() const
 
 void X11Agreement::KeepReachable()
 {
+    // A rectangle whose title bar could not be grabbed on any monitor (one
+    // saved on a monitor that is gone) opens at the designed position.
     if (TitleBarOnAWorkArea()) return;
     bounds_.Left = design_.Left;
     bounds_.Top = design_.Top;
