@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/Placement.h"
 #include "forms/PixelFixed.h"
 #include "forms/TObject.h"
 #include "forms/WindowAgreement.h"
@@ -36,19 +35,19 @@ struct TFormDesign {
 // returns, also while the window is hidden. All four are logical pixels, at
 // any scale. How they are agreed with the window system (the frame, the
 // first placing, what a window system cannot place) is WindowAgreement's.
-class TForm : public TObject, public core::PlacementTarget {
+class TForm : public TObject {
 public:
     TForm(TApplication* owner, const TFormDesign& design);
     ~TForm() override;
 
-    int GetLeft() const override { return agreement_->Bounds().Left; }
-    int GetTop() const override { return agreement_->Bounds().Top; }
-    int GetWidth() const override { return agreement_->Bounds().Width; }
-    int GetHeight() const override { return agreement_->Bounds().Height; }
-    void SetLeft(int value) override { agreement_->SetLeft(value); }
-    void SetTop(int value) override { agreement_->SetTop(value); }
-    void SetWidth(int value) override { agreement_->SetWidth(value); }
-    void SetHeight(int value) override { agreement_->SetHeight(value); }
+    int GetLeft() const { return agreement_->Bounds().Left; }
+    int GetTop() const { return agreement_->Bounds().Top; }
+    int GetWidth() const { return agreement_->Bounds().Width; }
+    int GetHeight() const { return agreement_->Bounds().Height; }
+    void SetLeft(int value) { agreement_->SetLeft(value); }
+    void SetTop(int value) { agreement_->SetTop(value); }
+    void SetWidth(int value) { agreement_->SetWidth(value); }
+    void SetHeight(int value) { agreement_->SetHeight(value); }
     int ClientWidth() const { return agreement_->ClientWidth(); }
     int ClientHeight() const { return agreement_->ClientHeight(); }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TitleBarReach.h"
+#include "core/ScreenRect.h"
 
 namespace forms {
 
