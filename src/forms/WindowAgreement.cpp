@@ -102,8 +102,7 @@ void WindowAgreement::ApplyNativeSize()
     const ScreenSize screen = LargestUsefulSize();
     const int width = ToolkitSize(ClientWidth(), 1, screen.Width);
     const int height = ToolkitSize(ClientHeight(), 1, screen.Height);
-    superseded_ = requested_ ? *requested_ : reported_;
-    requested_ = Size{width, height};
+    requests_.Asked({width, height});
     window_.resize(width, height);
 }
 
@@ -249,11 +248,7 @@ bool WindowAgreement::OnConfigure(GdkEventConfigure* event)
     FollowFrame();
 
     const Size size = ClientSizeOf(event);
-    reported_ = size;
-    if (requested_) {
-        if (size != *requested_ && size == superseded_) return false;  // sent before the request was handled
-        requested_.reset();
-    }
+    if (!requests_.Reported(size)) return false;
     stateChanging_ = false;
     if (!SizedByWindowSystem()) normalSize_ = size;
     const auto [width, height] = OuterSize(size);
@@ -270,7 +265,7 @@ bool WindowAgreement::OnWindowState(GdkEventWindowState* event)
     // the size now, and whatever it reports next is the size.
     constexpr auto decided = GdkWindowState(GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN);
     if (event->changed_mask & decided) {
-        requested_.reset();
+        requests_.Forget();
         stateChanging_ = true;
     }
     if (!(event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED)) return false;

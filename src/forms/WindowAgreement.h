@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/SizeRequests.h"
 #include "forms/TObject.h"
 #include "forms/WindowPhase.h"
 
@@ -23,7 +24,7 @@ namespace forms {
 // read where it is; Wayland does neither and draws no frame it reports.
 class WindowAgreement {
 public:
-    using Size = std::pair<int, int>;
+    using Size = SizeRequests::Size;
 
     // The agreement for the open display's window system over `window`, at
     // `start` to begin with. `design` is the designed rectangle, where a
@@ -80,9 +81,7 @@ protected:
     Gtk::Window& window_;
     const TBounds design_;
     TBounds bounds_;
-    // The native client size last asked for and not yet seen in a configure
-    // event (see OnConfigure).
-    std::optional<Size> requested_;
+    SizeRequests requests_;
     // The client size the window last had when the window system did not
     // decide it (not maximised, full screen or tiled).
     Size normalSize_{0, 0};
@@ -114,13 +113,6 @@ private:
     // A window state change (maximising, restoring) is under way: until its
     // configure event the window system decides the size.
     bool stateChanging_ = false;
-    // The size a request replaced, and the one last reported: until the
-    // window system answers a request, a configure event that still reports
-    // the replaced size was sent before the request was handled and is
-    // stale; any other size is the window system's own decision (maximise,
-    // a drag, its limits).
-    Size superseded_{0, 0};
-    Size reported_{0, 0};
 };
 
 }  // namespace forms

@@ -52,9 +52,11 @@ void X11Agreement::PutBack()
     // Straight to the window system as well: the toolkit sends no request
     // for the size it asked for last, whatever the window manager has made
     // of it since.
-    if (auto gdk = window_.get_window())
-        gdk->move_resize(ToolkitPosition(bounds_.Left), ToolkitPosition(bounds_.Top), requested_->first,
-                         requested_->second);
+    auto gdk = window_.get_window();
+    const auto& size = requests_.Pending();
+    if (gdk && size)
+        gdk->move_resize(ToolkitPosition(bounds_.Left), ToolkitPosition(bounds_.Top), size->first,
+                         size->second);
 }
 
 void X11Agreement::SettleBounds()
