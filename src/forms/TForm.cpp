@@ -3,6 +3,7 @@
 #include "forms/Application.h"
 #include "forms/Signal.h"
 #include "forms/TStatusBar.h"
+#include "forms/WindowAgreement.h"
 
 namespace forms {
 
@@ -22,6 +23,18 @@ TForm::TForm(TApplication*, const TFormDesign& design)
 }
 
 TForm::~TForm() = default;
+
+int TForm::GetLeft() const { return agreement_->Bounds().Left; }
+int TForm::GetTop() const { return agreement_->Bounds().Top; }
+int TForm::GetWidth() const { return agreement_->Bounds().Width; }
+int TForm::GetHeight() const { return agreement_->Bounds().Height; }
+void TForm::SetLeft(int value) { agreement_->SetLeft(value); }
+void TForm::SetTop(int value) { agreement_->SetTop(value); }
+void TForm::SetWidth(int value) { agreement_->SetWidth(value); }
+void TForm::SetHeight(int value) { agreement_->SetHeight(value); }
+int TForm::ClientWidth() const { return agreement_->ClientWidth(); }
+int TForm::ClientHeight() const { return agreement_->ClientHeight(); }
+void TForm::Show() { agreement_->Show(); }
 
 void TForm::DockBottom(TStatusBar& bar)
 {

@@ -2,7 +2,6 @@
 
 #include "forms/PixelFixed.h"
 #include "forms/TObject.h"
-#include "forms/WindowAgreement.h"
 
 #include <gtkmm/window.h>
 
@@ -14,6 +13,7 @@ namespace forms {
 
 class TApplication;
 class TStatusBar;
+class WindowAgreement;
 
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
@@ -40,18 +40,18 @@ public:
     TForm(TApplication* owner, const TFormDesign& design);
     ~TForm() override;
 
-    int GetLeft() const { return agreement_->Bounds().Left; }
-    int GetTop() const { return agreement_->Bounds().Top; }
-    int GetWidth() const { return agreement_->Bounds().Width; }
-    int GetHeight() const { return agreement_->Bounds().Height; }
-    void SetLeft(int value) { agreement_->SetLeft(value); }
-    void SetTop(int value) { agreement_->SetTop(value); }
-    void SetWidth(int value) { agreement_->SetWidth(value); }
-    void SetHeight(int value) { agreement_->SetHeight(value); }
-    int ClientWidth() const { return agreement_->ClientWidth(); }
-    int ClientHeight() const { return agreement_->ClientHeight(); }
+    int GetLeft() const;
+    int GetTop() const;
+    int GetWidth() const;
+    int GetHeight() const;
+    void SetLeft(int value);
+    void SetTop(int value);
+    void SetWidth(int value);
+    void SetHeight(int value);
+    int ClientWidth() const;
+    int ClientHeight() const;
 
-    void Show() { agreement_->Show(); }
+    void Show();
     bool Visible() const { return window_.get_visible(); }
     // Runs the close handler, then hides the form; closing the main form ends
     // the application. On a form showing modally it only sets the cancel result.
