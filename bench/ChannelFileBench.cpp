@@ -11,25 +11,10 @@
 
 namespace {
 
-class VectorList : public core::TextList {
-public:
-    int Count() const override { return static_cast<int>(items.size()); }
-    std::string Get(int index) const override { return items.at(index); }
-    void Put(int index, const std::string& text) override
-    {
-        if (index == Count())
-            items.push_back(text);
-        else
-            items.at(index) = text;
-    }
-    std::vector<std::string> items;
-};
-
-VectorList Table(int entries)
+std::vector<std::string> Table(int entries)
 {
-    VectorList table;
-    for (int i = 0; i < entries; ++i)
-        table.items.push_back("https://example.org/channel/" + std::to_string(i));
+    std::vector<std::string> table;
+    for (int i = 0; i < entries; ++i) table.push_back("https://example.org/channel/" + std::to_string(i));
     return table;
 }
 
@@ -44,9 +29,8 @@ void Read(benchmark::State& state)
     core::WriteChannelFile(Table(static_cast<int>(state.range(0))), path);
     const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
     for (auto _ : state) {
-        VectorList table;
-        core::ReadChannelFile(table, "about:blank", path);
-        benchmark::DoNotOptimize(table.items.data());
+        const core::ChannelFileContents read = core::ReadChannelFile("about:blank", path);
+        benchmark::DoNotOptimize(read.entries.data());
     }
     state.SetBytesProcessed(state.iterations() * bytes);
     std::filesystem::remove(path);
@@ -55,7 +39,7 @@ void Read(benchmark::State& state)
 void Write(benchmark::State& state)
 {
     const std::string path = Scratch();
-    const VectorList table = Table(static_cast<int>(state.range(0)));
+    const std::vector<std::string> table = Table(static_cast<int>(state.range(0)));
     core::WriteChannelFile(table, path);
     const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
     for (auto _ : state) core::WriteChannelFile(table, path);

@@ -20,21 +20,7 @@
 
 namespace {
 
-// The window's hidden list box: empty when the file is read.
-class VectorList : public core::TextList {
-public:
-    std::vector<std::string> items;
-    int Count() const override { return static_cast<int>(items.size()); }
-    std::string Get(int index) const override { return items.at(static_cast<std::size_t>(index)); }
-    void Put(int index, const std::string& text) override
-    {
-        Require(index >= 0 && index <= Count(), "the reader puts entries in order, without gaps");
-        if (index == Count())
-            items.push_back(text);
-        else
-            items[static_cast<std::size_t>(index)] = text;
-    }
-};
+using Table = std::vector<std::string>;
 
 // White space as formatted reading counts it.
 constexpr std::string_view kSpace = " \t\n\r\v\f";
@@ -95,13 +81,12 @@ bool OneToken(std::string_view text)
 // bytes, no zero byte). Entries written by hand on the count's line are
 // words; otherwise each line after the count's line holds one entry, and
 // only files where each of those lines is one token read as tokens too.
-void CheckTokenRule(std::string_view bytes, const VectorList& table,
-                    const core::ChannelFileReadResult& result)
+void CheckTokenRule(std::string_view bytes, const Table& table, const core::ChannelFileReadResult& result)
 {
     const std::vector<Token> tokens = Tokens(bytes);
     if (tokens.empty()) {
         Require(!result.contentLeftOut, "a file of white space leaves nothing out");
-        Require(table.items == std::vector<std::string>(core::kChannelCount, core::kChannelFiller),
+        Require(table == std::vector<std::string>(core::kChannelCount, core::kChannelFiller),
                 "a file of white space gives every channel the filler");
         return;
     }
@@ -125,15 +110,14 @@ void CheckTokenRule(std::string_view bytes, const VectorList& table,
     }
 
     for (std::size_t i = 0; i < supplied; ++i)
-        Require(table.items.at(i) == tokens[i + 1].text,
-                "the i-th token after the count is channel i's entry");
+        Require(table.at(i) == tokens[i + 1].text, "the i-th token after the count is channel i's entry");
     Require(result.contentLeftOut == (tokens.size() - 1 > n),
             "tokens past the count are left out, and only they");
     if (supplied < n) return;  // the file ends before its count: the rest is the reader's own choice
-    Require(table.items.size() == std::max(n, static_cast<std::size_t>(core::kChannelCount)),
+    Require(table.size() == std::max(n, static_cast<std::size_t>(core::kChannelCount)),
             "the table holds the count's entries, at least 100");
-    for (std::size_t i = n; i < table.items.size(); ++i)
-        Require(table.items[i] == core::kChannelFiller, "channels past the count hold the filler");
+    for (std::size_t i = n; i < table.size(); ++i)
+        Require(table[i] == core::kChannelFiller, "channels past the count hold the filler");
 }
 
 std::string WithoutCrLf(std::string text)
@@ -145,17 +129,16 @@ std::string WithoutCrLf(std::string text)
 
 // A table made of the input: its pieces between zero bytes are the entries
 // of channels 00 on; at least 100 of them, the missing ones empty.
-VectorList TableOf(std::string_view bytes)
+Table TableOf(std::string_view bytes)
 {
-    VectorList table;
+    Table table;
     for (std::size_t start = 0;;) {
         const std::size_t end = std::min(bytes.find('\0', start), bytes.size());
-        table.items.emplace_back(bytes.substr(start, end - start));
+        table.emplace_back(bytes.substr(start, end - start));
         if (end == bytes.size()) break;
         start = end + 1;
     }
-    if (table.items.size() < static_cast<std::size_t>(core::kChannelCount))
-        table.items.resize(core::kChannelCount);
+    if (table.size() < static_cast<std::size_t>(core::kChannelCount)) table.resize(core::kChannelCount);
     return table;
 }
 
@@ -175,10 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The bytes as a channel file.
     folder.Remove("urls.txt.bak");
     const std::string path = folder.Put("urls.txt", bytes);
-    VectorList table;
-    const core::ChannelFileReadResult result = core::ReadChannelFile(table, "about:blank", path);
-    Require(table.Count() >= core::kChannelCount, "never fewer than 100 channels");
-    for (const std::string& entry : table.items)
+    const auto [table, result] = core::ReadChannelFile("about:blank", path);
+    Require(table.size() >= static_cast<std::size_t>(core::kChannelCount), "never fewer than 100 channels");
+    for (const std::string& entry : table)
         Require(entry.find('\n') == std::string::npos, "an entry never spans lines");
     Require(result.MayRewrite() && result.backupKept == result.contentLeftOut,
             "a backup exactly when something was left out");
@@ -192,18 +174,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The bytes as a table: written, it is the count and one line an entry
     // (less the line ends inside one), each ended by CR LF; read back, it is
     // the same table.
-    const VectorList written = TableOf(bytes);
+    const Table written = TableOf(bytes);
     const std::string copy = folder.File("copy.txt");
     folder.Remove("copy.txt.bak");
     core::WriteChannelFile(written, copy);
-    std::string expected = std::to_string(written.items.size()) + "\r\n";
-    for (const std::string& entry : written.items) expected += WithoutCrLf(entry) + "\r\n";
+    std::string expected = std::to_string(written.size()) + "\r\n";
+    for (const std::string& entry : written) expected += WithoutCrLf(entry) + "\r\n";
     Require(core::ReadWholeFile(copy) == expected, "the writer writes the count, then an entry a line");
-    VectorList again;
-    const core::ChannelFileReadResult reread = core::ReadChannelFile(again, "about:blank", copy);
+    const auto [again, reread] = core::ReadChannelFile("about:blank", copy);
     Require(!reread.contentLeftOut && !folder.Exists("copy.txt.bak"), "a written file leaves nothing out");
-    Require(again.items.size() == written.items.size(), "a table written and read back is as long");
-    for (std::size_t i = 0; i < written.items.size(); ++i)
-        Require(again.items[i] == WithoutCrLf(written.items[i]), "a table written and read back is the same");
+    Require(again.size() == written.size(), "a table written and read back is as long");
+    for (std::size_t i = 0; i < written.size(); ++i)
+        Require(again[i] == WithoutCrLf(written[i]), "a table written and read back is the same");
     return 0;
 }

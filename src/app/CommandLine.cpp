@@ -8,24 +8,11 @@
 
 #include <clocale>
 #include <iostream>
-#include <memory>
 #include <string>
 
 #ifndef KORVANE_VERSION
 #error "the build gives the version"
 #endif
-
-namespace {
-
-struct ContextDeleter {
-    void operator()(GOptionContext* context) const { g_option_context_free(context); }
-};
-
-struct ErrorDeleter {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-
-}  // namespace
 
 CommandLine ReadCommandLine(int& argc, char**& argv)
 {
@@ -45,7 +32,7 @@ CommandLine ReadCommandLine(int& argc, char**& argv)
         {"remote", 0, 0, G_OPTION_ARG_STRING, &remote, remoteText.c_str(), "up|down|NN"},
         {},
     };
-    const std::unique_ptr<GOptionContext, ContextDeleter> context(g_option_context_new(nullptr));
+    const core::GLibPtr<GOptionContext> context(g_option_context_new(nullptr));
     const std::string summary = messages::CommandLineSummary();
     g_option_context_set_summary(context.get(), summary.c_str());
     g_option_context_add_main_entries(context.get(), entries, nullptr);
@@ -58,7 +45,7 @@ CommandLine ReadCommandLine(int& argc, char**& argv)
 
     GError* failure = nullptr;
     const bool parsed = g_option_context_parse(context.get(), &argc, &argv, &failure);
-    const std::unique_ptr<GError, ErrorDeleter> error(failure);
+    const core::GLibPtr<GError> error(failure);
     const core::GCharPtr remoteWord(remote);
     if (!parsed) return usageError(error->message);
     if (argc > 1) return usageError(messages::UnexpectedArgument(argv[1]));

@@ -5,25 +5,20 @@
 #include "core/ProgramId.h"
 #include "forms/Messages.h"
 
-#include <gio/gio.h>
+#include <giomm/dbusconnection.h>
+#include <giomm/dbuserror.h>
+#include <giomm/init.h>
 
 #include <filesystem>
 #include <iostream>
-#include <memory>
+#include <map>
+#include <vector>
 
 #ifndef KORVANE_APPLICATION_ID
 #error "the build gives the application ID"
 #endif
 
 namespace {
-
-struct ObjectDeleter {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-
-struct ErrorDeleter {
-    void operator()(GError* error) const { g_error_free(error); }
-};
 
 std::string WorkingFolder()
 {
@@ -77,29 +72,26 @@ int SendRemoteRequest(const core::RemoteRequest& request)
         return fail(forms::messages::NoProgramInFolder(folder.empty() ? "." : folder));
     const std::string id = core::ProgramIdForFolder(KORVANE_APPLICATION_ID, folder);
 
-    GError* failure = nullptr;
-    const std::unique_ptr<GDBusConnection, ObjectDeleter> bus(
-        g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &failure));
-    if (!bus) {
-        const std::unique_ptr<GError, ErrorDeleter> error(failure);
-        return fail(forms::messages::RemoteFailed(error->message));
-    }
-    GVariantBuilder parameter;
-    g_variant_builder_init(&parameter, G_VARIANT_TYPE("av"));
-    if (request.channel) g_variant_builder_add(&parameter, "v", g_variant_new_int32(*request.channel));
-    // org.gtk.Actions.Activate(action, parameter, platform data). Never
-    // starts a program: a remote only reaches one that runs.
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus.get(), id.c_str(), core::ObjectPathForId(id).c_str(), "org.gtk.Actions", "Activate",
-        g_variant_new("(sava{sv})", request.action, &parameter, nullptr), nullptr,
-        G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, &failure);
-    if (reply) {
-        g_variant_unref(reply);
+    Gio::init();
+    try {
+        const auto bus = Gio::DBus::Connection::get_sync(Gio::DBus::BUS_TYPE_SESSION);
+        std::vector<Glib::VariantBase> parameter;
+        if (request.channel) parameter.push_back(Glib::Variant<int>::create(*request.channel));
+        // org.gtk.Actions.Activate(action, parameter, platform data). Never
+        // starts a program: a remote only reaches one that runs.
+        bus->call_sync(core::ObjectPathForId(id), "org.gtk.Actions", "Activate",
+                       Glib::VariantContainerBase::create_tuple(
+                           {Glib::Variant<Glib::ustring>::create(request.action),
+                            Glib::Variant<std::vector<Glib::VariantBase>>::create(parameter),
+                            Glib::Variant<std::map<Glib::ustring, Glib::VariantBase>>::create({})}),
+                       {}, id, -1, Gio::DBus::CALL_FLAGS_NO_AUTO_START);
         return 0;
+    } catch (const Gio::DBus::Error& error) {
+        if (error.code() == Gio::DBus::Error::SERVICE_UNKNOWN ||
+            error.code() == Gio::DBus::Error::NAME_HAS_NO_OWNER)
+            return fail(forms::messages::NoProgramInFolder(folder));
+        return fail(forms::messages::RemoteFailed(std::string(error.what())));
+    } catch (const Glib::Error& error) {
+        return fail(forms::messages::RemoteFailed(std::string(error.what())));
     }
-    const std::unique_ptr<GError, ErrorDeleter> error(failure);
-    if (g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
-        g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER))
-        return fail(forms::messages::NoProgramInFolder(folder));
-    return fail(forms::messages::RemoteFailed(error->message));
 }

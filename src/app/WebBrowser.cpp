@@ -4,6 +4,7 @@
 #include "browser/WebKitPane.h"
 #include "core/ChannelFile.h"
 #include "core/CodePage.h"
+#include "core/Keypad.h"
 #include "core/LeftOverFiles.h"
 #include "core/Placement.h"
 #include "core/Saturated.h"
@@ -16,6 +17,8 @@
 #include "forms/Style.h"
 
 #include <glibmm/main.h>
+
+#include <utility>
 
 const std::string DefaultURL = "about:blank";
 browser::BrowserPaneFactory CreateBrowserPane = browser::WebKitPaneFactory();
@@ -88,12 +91,13 @@ TForm1::TForm1(forms::TApplication* Owner)
 
     core::RemoveLeftOverTemporaries(".");  // of a run that was killed while it saved
     forms::ApplyPlacement(*Form1, core::ReadPlacementFile());
-    const core::ChannelFileReadResult channels = core::ReadChannelFile(Form1->ListBox1.Items, DefaultURL);
-    rewriteChannelFile_ = channels.MayRewrite();
-    if (channels.backupFailed)
-        startNotice_ =
-            forms::messages::ChannelFileKeptUnchanged(core::kChannelFileName, *channels.backupFailed);
-    else if (channels.backupKept)
+    core::ChannelFileContents channels = core::ReadChannelFile(DefaultURL);
+    Form1->ListBox1.Items.Assign(std::move(channels.entries));
+    const core::ChannelFileReadResult& read = channels.result;
+    rewriteChannelFile_ = read.MayRewrite();
+    if (read.backupFailed)
+        startNotice_ = forms::messages::ChannelFileKeptUnchanged(core::kChannelFileName, *read.backupFailed);
+    else if (read.backupKept)
         startNotice_ = forms::messages::ChannelFileKeptAsBackup(core::kChannelFileName,
                                                                 std::string(core::kChannelFileName) + ".bak");
     if (!startNotice_.empty())
@@ -144,7 +148,7 @@ void TForm1::FormClose(TObject*, forms::TCloseAction&)
 {
     // Each file is saved on its own: a failure is shown, and the close goes on.
     try {
-        if (rewriteChannelFile_) core::WriteChannelFile(Form1->ListBox1.Items);
+        if (rewriteChannelFile_) core::WriteChannelFile(Form1->ListBox1.Items.Strings());
     } catch (const std::exception& error) {
         forms::Application->ShowException(error);
     }
@@ -288,5 +292,5 @@ void TForm1::SaveRegisteredChannel()
     // unread content could not be kept stays as it is. A failure shows in
     // the error box now; the entry stays in the table, and the close tries
     // again.
-    if (rewriteChannelFile_) core::WriteChannelFile(ListBox1.Items);
+    if (rewriteChannelFile_) core::WriteChannelFile(ListBox1.Items.Strings());
 }

@@ -2,7 +2,6 @@
 
 #include "app/FullScreenLayout.h"
 #include "browser/BrowserPane.h"
-#include "core/Keypad.h"
 #include "forms/TButton.h"
 #include "forms/TEdit.h"
 #include "forms/TForm.h"
@@ -15,6 +14,10 @@
 #include <string>
 
 using forms::TObject;
+
+namespace core {
+struct KeypadKey;
+}
 
 // The built-in start address: the address box's designed text, and every
 // channel's entry when there is no channel file.

@@ -9,10 +9,6 @@
 namespace browser {
 namespace {
 
-// Long enough for a slow server to answer the click, short enough that an
-// old click is not a licence for later.
-constexpr std::chrono::seconds kGestureCounts{30};
-
 std::string RequestUri(WebKitURIRequest* request)
 {
     const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;

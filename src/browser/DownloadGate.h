@@ -16,6 +16,11 @@ namespace browser {
 // scripts on their own never save anything.
 class DownloadGate {
 public:
+    // How long the viewer's gesture, or the approval of a download it led
+    // to, stands: long enough for a slow server to answer the click, short
+    // enough that an old click is not a licence for later.
+    static constexpr std::chrono::seconds kGestureCounts{30};
+
     explicit DownloadGate(WebKitWebView* view);
     ~DownloadGate();
     DownloadGate(const DownloadGate&) = delete;

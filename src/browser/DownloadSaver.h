@@ -2,8 +2,8 @@
 
 #include "browser/DownloadGate.h"
 #include "browser/DownloadProgress.h"
+#include "browser/DownloadTransfer.h"
 #include "browser/PaneNotice.h"
-#include "forms/GObjectPtr.h"
 
 #include <gtkmm/overlay.h>
 #include <webkit2/webkit2.h>
@@ -61,13 +61,11 @@ public:
     DownloadProgress& Progress() { return progress_; }
 
 private:
-    class Transfer;
-
     gboolean DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
     void LoadChanged(WebKitLoadEvent event);
     void Refuse(const std::string& sentence);
     void Started(WebKitDownload* download);
-    void Ended(Transfer* transfer, const std::string& sentence);
+    void Ended(DownloadTransfer* transfer, const std::string& sentence);
     int Running() const;
 
     WebKitWebView* view_;
@@ -77,8 +75,8 @@ private:
     DownloadProgress progress_;
     int approved_ = 0;  // responses turned into downloads that have not started yet
     std::chrono::steady_clock::time_point approvedAt_{};
-    std::list<std::unique_ptr<Transfer>> transfers_;
-    std::list<std::unique_ptr<Transfer>> ended_;  // freed at the next main-loop turn
+    std::list<std::unique_ptr<DownloadTransfer>> transfers_;
+    std::list<std::unique_ptr<DownloadTransfer>> ended_;  // freed at the next main-loop turn
     sigc::connection sweep_;
 };
 

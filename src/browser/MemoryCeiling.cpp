@@ -1,7 +1,8 @@
 #include "browser/MemoryCeiling.h"
 
-#include "browser/WebProcesses.h"
+#include "browser/EngineProcesses.h"
 #include "forms/Dispatch.h"
+#include "forms/Messages.h"
 #include "forms/Signal.h"
 
 #include <glibmm/main.h>
@@ -12,6 +13,7 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace browser {
@@ -22,8 +24,16 @@ std::uint64_t chosenLimit = 0;
 // A view learns of its process's end a moment after the kill.
 constexpr std::chrono::seconds kEndReportedWithin{10};
 
-// The one watch over the program's web processes, which all views share.
-class Watch {
+bool ShowsPage(WebKitWebView* view)
+{
+    const gchar* uri = webkit_web_view_get_uri(view);
+    return uri && *uri && g_strcmp0(uri, "about:blank") != 0;
+}
+
+}  // namespace
+
+// The one watch over the engine's processes, which all views share.
+class MemoryCeiling::Watch {
 public:
     static Watch& Get()
     {
@@ -32,7 +42,7 @@ public:
     }
 
     // `view` shows a page now, or something blank.
-    void Shows(const MemoryCeiling* view, bool page)
+    void Shows(MemoryCeiling* view, bool page)
     {
         if (page)
             showing_.insert(view);
@@ -58,7 +68,7 @@ public:
             Glib::PRIORITY_LOW);
     }
 
-    void Gone(const MemoryCeiling* view)
+    void Gone(MemoryCeiling* view)
     {
         showing_.erase(view);
         if (showing_.empty()) Stop();
@@ -83,48 +93,51 @@ private:
     void Look()
     {
         timer_.disconnect();
-        const std::uint64_t limit = WebProcessMemoryLimitMiB();
+        const std::uint64_t limit = ProcessMemoryLimitMiB();
         std::uint64_t headroom = std::numeric_limits<std::uint64_t>::max();
-        std::erase_if(processes_, [&](const WebProcess& process) {
+        bool networkEnded = false;
+        std::erase_if(processes_, [&](const EngineProcess& process) {
             const std::optional<std::uint64_t> resident = process.ResidentMiB();
             if (!resident) return true;
             if (*resident > limit) {
                 process.End();
-                ended_ = std::chrono::steady_clock::now();
+                if (process.What() == EngineProcess::Kind::Web)
+                    ended_ = std::chrono::steady_clock::now();
+                else
+                    networkEnded = true;
                 return true;
             }
             headroom = std::min(headroom, limit + MemoryCeiling::kMarginMiB - *resident);
             return false;
         });
         // The process of the next page is found when it shows.
-        if (processes_.empty()) return;
-        const std::uint64_t due = headroom * 1000 / MemoryCeiling::kFastestGrowthMiBPerSecond;
-        timer_ = Glib::signal_timeout().connect(
-            [this] {
-                timer_ = sigc::connection();  // this one ends by returning false
-                forms::Dispatch([this] { Look(); });
-                return false;
-            },
-            static_cast<unsigned>(std::max<std::uint64_t>(due, 1)));
+        if (!processes_.empty()) {
+            const std::uint64_t due = headroom * 1000 / MemoryCeiling::kFastestGrowthMiBPerSecond;
+            timer_ = Glib::signal_timeout().connect(
+                [this] {
+                    timer_ = sigc::connection();  // this one ends by returning false
+                    forms::Dispatch([this] { Look(); });
+                    return false;
+                },
+                static_cast<unsigned>(std::max<std::uint64_t>(due, 1)));
+        }
+        // The engine starts a new network process and tells no view: every
+        // page on show lost its connections and its Blobs, and one of them
+        // took the memory. Told last: a view may come back here at once.
+        if (networkEnded)
+            for (MemoryCeiling* view : std::set<MemoryCeiling*>(showing_))
+                if (showing_.contains(view)) view->NetworkEnded();
     }
 
-    std::set<const MemoryCeiling*> showing_;
+    std::set<MemoryCeiling*> showing_;
     bool prepared_ = false;
-    WebProcessFinder finder_;
-    std::vector<WebProcess> processes_;
+    EngineProcessFinder finder_;
+    std::vector<EngineProcess> processes_;
     sigc::connection timer_;
     std::optional<std::chrono::steady_clock::time_point> ended_;
 };
 
-bool ShowsPage(WebKitWebView* view)
-{
-    const gchar* uri = webkit_web_view_get_uri(view);
-    return uri && *uri && g_strcmp0(uri, "about:blank") != 0;
-}
-
-}  // namespace
-
-std::uint64_t WebProcessMemoryLimitMiB()
+std::uint64_t ProcessMemoryLimitMiB()
 {
     if (chosenLimit) return chosenLimit;
     const long pages = sysconf(_SC_PHYS_PAGES);
@@ -136,13 +149,12 @@ std::uint64_t WebProcessMemoryLimitMiB()
     return std::clamp<std::uint64_t>(machine / 4, 512, 3072);
 }
 
-void SetWebProcessMemoryLimitMiB(std::uint64_t megabytes) { chosenLimit = megabytes; }
+void SetProcessMemoryLimitMiB(std::uint64_t megabytes) { chosenLimit = megabytes; }
 
 WebKitMemoryPressureSettings* NewMemoryPressureSettings()
 {
     WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
-    webkit_memory_pressure_settings_set_memory_limit(settings,
-                                                     static_cast<guint>(WebProcessMemoryLimitMiB()));
+    webkit_memory_pressure_settings_set_memory_limit(settings, static_cast<guint>(ProcessMemoryLimitMiB()));
     // Each threshold must stay above the one below it at every step, and the
     // defaults are lower: set from the top down. The poll interval stays the
     // engine's: each check reads the process's whole memory map, which at
@@ -153,7 +165,8 @@ WebKitMemoryPressureSettings* NewMemoryPressureSettings()
     return settings;
 }
 
-MemoryCeiling::MemoryCeiling(WebKitWebView* view) : view_(view)
+MemoryCeiling::MemoryCeiling(WebKitWebView* view, ShowError showError)
+    : view_(view), showError_(std::move(showError))
 {
     forms::ConnectSignal<&MemoryCeiling::LoadChanged>(view_, "load-changed", this);
     Watch::Get().Prepare();
@@ -168,6 +181,17 @@ MemoryCeiling::~MemoryCeiling()
 bool MemoryCeiling::EndedForMemory() { return Watch::Get().TakeEnd(); }
 
 bool MemoryCeiling::Watching() { return Watch::Get().Running(); }
+
+void MemoryCeiling::NetworkEnded()
+{
+    const gchar* uri = webkit_web_view_get_uri(view_);
+    const std::string address = uri ? uri : "";
+    // Its web process goes too: a page that holds it would fill the new
+    // network process next, and a load it starts soon after the end may
+    // still go to the one that is gone and fail.
+    webkit_web_view_terminate_web_process(view_);
+    showError_(address, forms::messages::PageOutOfMemory());
+}
 
 void MemoryCeiling::LoadChanged(WebKitLoadEvent event)
 {

@@ -23,4 +23,14 @@ void UserNavigation::CarryOut(WebKitWebView* view, Process process) const
     }
 }
 
+std::string UserNavigation::Destination(WebKitWebView* view) const
+{
+    if (kind != Kind::Back && kind != Kind::Forward) return uri;
+    WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(view);
+    WebKitBackForwardListItem* item = kind == Kind::Back ? webkit_back_forward_list_get_back_item(list)
+                                                         : webkit_back_forward_list_get_forward_item(list);
+    const gchar* address = item ? webkit_back_forward_list_item_get_uri(item) : nullptr;
+    return address ? address : "";
+}
+
 }  // namespace browser

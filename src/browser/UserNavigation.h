@@ -18,6 +18,9 @@ struct UserNavigation {
     // own reload there would show what it has kept of the page.
     enum class Process { Same, Fresh };
     void CarryOut(WebKitWebView* view, Process process) const;
+
+    // The address it goes to in `view` (empty for a step with none there).
+    std::string Destination(WebKitWebView* view) const;
 };
 
 }  // namespace browser

@@ -108,7 +108,8 @@ struct WebKitPane::Engine {
           menu(view),
           steps(view, [&pane] { pane.RaiseDownloadComplete(); }),
           media(view, [&pane] { pane.LoadedButMedia(); }),
-          ceiling(view),
+          ceiling(view, [&pane](const std::string& address,
+                                const std::string& reason) { pane.ShowErrorPage(address, reason); }),
           sizeLimit(view, [&pane](const std::string& address, const std::string& reason) {
               pane.ShowErrorPage(address, reason);
           })
@@ -193,6 +194,13 @@ void WebKitPane::Request(const UserNavigation& navigation)
     Engine& engine = Live();
     engine.downloads.ViewerNavigates();
     engine.recovery.ViewerNavigates();
+    // The engine shows an empty page, saying nothing, for a load of the
+    // program's own on a port it never connects to. A page's own navigation
+    // there it refuses itself, in the frame that asks.
+    if (const std::string to = navigation.Destination(view_); core::HasBlockedPort(to)) {
+        ShowErrorPage(to, forms::messages::RestrictedPort());
+        return;
+    }
     // A step back or forward may move within the page: that one is reported.
     if (navigation.kind == UserNavigation::Kind::Load)
         engine.steps.Requesting([&] { engine.guard.Request(navigation); });
@@ -408,7 +416,10 @@ GtkWidget* WebKitPane::Create(WebKitNavigationAction* action)
     const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
     if (!uri || !core::IsWebAddress(uri)) return nullptr;
     engine_->downloads.PageOpens(webkit_navigation_action_is_user_gesture(action));
-    webkit_web_view_load_uri(view_, uri);
+    if (core::HasBlockedPort(uri))
+        ShowErrorPage(uri, forms::messages::RestrictedPort());  // as for the program's own loads
+    else
+        webkit_web_view_load_uri(view_, uri);
     return nullptr;
 }
 
@@ -429,20 +440,15 @@ gboolean WebKitPane::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDe
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
     if (!uri) return FALSE;
-    // Refused, saying why: an address on a port the engine blocks (it would
-    // show an empty page). An address whose user info shows a false host is
-    // the engine's own block's (BlockUserInfoDocuments), as this decision
-    // does not say which frame navigates; without the block it is refused
-    // here, whichever frame it is.
-    std::string reason;
-    if (const auto host = core::HostBehindUserInfo(uri); host && !userInfoBlocked_)
-        reason = forms::messages::AddressHasUserInfo(*host);
-    else if (core::HasBlockedPort(uri))
-        reason = forms::messages::RestrictedPort();
-    else
-        return FALSE;
+    // This decision does not say which frame navigates: an address whose
+    // user info shows a false host is the engine's own block's
+    // (BlockUserInfoDocuments), and one on a blocked port is refused before
+    // it is loaded (Request). Without the block, user info is refused here,
+    // saying why, whichever frame it is.
+    const auto host = core::HostBehindUserInfo(uri);
+    if (!host || userInfoBlocked_) return FALSE;
     webkit_policy_decision_ignore(decision);
-    ShowErrorPage(uri, reason);
+    ShowErrorPage(uri, forms::messages::AddressHasUserInfo(*host));
     return TRUE;
 }
 

@@ -92,45 +92,36 @@ Listing ReadListing(std::string_view text)
 
 }  // namespace
 
-ChannelFileReadResult ReadChannelFile(TextList& table, const std::string& defaultUrl, const std::string& path)
+ChannelFileContents ReadChannelFile(const std::string& defaultUrl, const std::string& path)
 {
     const std::optional<std::string> content = ReadWholeFile(path);
-    if (!content) {
-        for (int i = 0; i < kChannelCount; ++i) table.Put(i, defaultUrl);
-        return {};
-    }
+    if (!content) return {std::vector<std::string>(kChannelCount, defaultUrl), {}};
 
     const Listing listing = ReadListing(*content);
-    // Channels past the file's entries get the filler, up to 99; a count
-    // above 100 grows the table only as far as the file supplies entries.
-    const long long supplied = static_cast<long long>(listing.entries.size());
-    for (long long i = 0; i < supplied || i < kChannelCount; ++i) {
-        const int index = static_cast<int>(i);
-        if (i < supplied)
-            table.Put(index, std::string(listing.entries[static_cast<std::size_t>(i)]));
-        else
-            table.Put(index, kChannelFiller);
-    }
+    // Channels past the file's entries hold the filler, up to 99; a count
+    // above 100 gives more only as far as the file supplies entries.
+    ChannelFileContents read;
+    read.entries.reserve(std::max<std::size_t>(listing.entries.size(), kChannelCount));
+    read.entries.assign(listing.entries.begin(), listing.entries.end());
+    if (read.entries.size() < kChannelCount) read.entries.resize(kChannelCount, kChannelFiller);
 
-    ChannelFileReadResult result;
-    result.contentLeftOut = listing.leftOut;
-    if (result.contentLeftOut) {
+    read.result.contentLeftOut = listing.leftOut;
+    if (read.result.contentLeftOut) {
         // Kept before anything can rewrite the file: the close would lose it.
         try {
             WriteFileAtomically(path + ".bak", *content);
-            result.backupKept = true;
+            read.result.backupKept = true;
         } catch (const FileError& error) {
-            result.backupFailed = error;
+            read.result.backupFailed = error;
         }
     }
-    return result;
+    return read;
 }
 
-void WriteChannelFile(const TextList& table, const std::string& path)
+void WriteChannelFile(std::span<const std::string> entries, const std::string& path)
 {
-    const int count = table.Count();
-    std::string content = std::to_string(count) + "\r\n";
-    for (int i = 0; i < count; ++i) content += WithoutLineBreaks(table.Get(i)) + "\r\n";
+    std::string content = std::to_string(entries.size()) + "\r\n";
+    for (const std::string& entry : entries) content += WithoutLineBreaks(entry) + "\r\n";
     WriteFileAtomically(path, content);
 }
 

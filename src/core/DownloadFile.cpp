@@ -204,4 +204,18 @@ std::variant<std::string, FileError> MoveIntoPlace(const std::string& partial, c
     }
 }
 
+DownloadFailure ClassifyDownloadFailure(bool stopped, DownloadError error, bool diskShort)
+{
+    if (stopped) return DownloadFailure::Stopped;
+    switch (error) {
+    case DownloadError::Destination:
+        return diskShort ? DownloadFailure::DiskFull : DownloadFailure::CannotWrite;
+    case DownloadError::Network:
+        return DownloadFailure::Interrupted;
+    case DownloadError::Other:
+        break;
+    }
+    return DownloadFailure::EngineMessage;
+}
+
 }  // namespace core

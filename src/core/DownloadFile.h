@@ -56,6 +56,17 @@ unsigned long long DownloadReserve(unsigned long long total);
 // Whether an error number means the disk (or the user's quota) is full.
 bool IsDiskFull(int error);
 
+// How the engine says a download failed.
+enum class DownloadError { Destination, Network, Other };
+// What the viewer is told of a failed download: the reason it was stopped
+// for, that its file cannot be written, that the disk is full, that the
+// connection broke, or the engine's own words.
+enum class DownloadFailure { Stopped, CannotWrite, DiskFull, Interrupted, EngineMessage };
+// `stopped`: the program stopped it itself; `diskShort`: the download
+// folder's disk has less than its reserve free now. A destination that
+// cannot be written is a full disk only when the disk is short.
+DownloadFailure ClassifyDownloadFailure(bool stopped, DownloadError error, bool diskShort);
+
 // A name a page chose, cut for a one-line notice to at most `characters`
 // characters: its start, an ellipsis, and its extension.
 std::string ShortNameForNotice(const std::string& name, std::size_t characters = 48);

@@ -8,27 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using core::ReadChannelFile;
 using core::WriteChannelFile;
-
-// The table as the window holds it: starts with 100 empty entries.
-class VectorList : public core::TextList {
-public:
-    std::vector<std::string> items = std::vector<std::string>(100);
-    int Count() const override { return static_cast<int>(items.size()); }
-    std::string Get(int index) const override { return items.at(static_cast<size_t>(index)); }
-    void Put(int index, const std::string& text) override
-    {
-        if (index == Count())
-            items.push_back(text);
-        else
-            items.at(static_cast<size_t>(index)) = text;
-    }
-};
 
 std::string Lines(const std::vector<std::string>& lines)
 {
@@ -40,19 +26,27 @@ std::string Lines(const std::vector<std::string>& lines)
 class ChannelFileTest : public ::testing::Test {
 protected:
     TempDir dir;
-    VectorList table;
+    // The table as the window holds it: starts with 100 empty entries.
+    std::vector<std::string> table = std::vector<std::string>(100);
 
+    // Reads the file into the table.
+    core::ChannelFileReadResult ReadInto(const std::string& defaultUrl)
+    {
+        core::ChannelFileContents read = ReadChannelFile(defaultUrl);
+        table = std::move(read.entries);
+        return read.result;
+    }
     void Read(const std::string& content)
     {
         WriteBytes("urls.txt", content);
-        ReadChannelFile(table, "about:blank");
+        ReadInto("about:blank");
     }
 };
 
 TEST_F(ChannelFileTest, NoFileFillsEveryChannelWithTheDefaultAndWritesItBack)
 {
-    ReadChannelFile(table, "about:blank");
-    EXPECT_EQ(table.items, std::vector<std::string>(100, "about:blank"));
+    ReadInto("about:blank");
+    EXPECT_EQ(table, std::vector<std::string>(100, "about:blank"));
     EXPECT_FALSE(std::filesystem::exists("urls.txt.bak"));
 
     WriteChannelFile(table);
@@ -62,10 +56,10 @@ TEST_F(ChannelFileTest, NoFileFillsEveryChannelWithTheDefaultAndWritesItBack)
 TEST_F(ChannelFileTest, ShortFileGetsFillerAndIsRewrittenWithCount100)
 {
     Read("3\r\nA\r\nB\r\nC\r\n");
-    ASSERT_EQ(table.Count(), 100);
-    EXPECT_EQ(table.items[0], "A");
-    EXPECT_EQ(table.items[2], "C");
-    for (int i = 3; i < 100; ++i) EXPECT_EQ(table.items[i], " ") << i;
+    ASSERT_EQ(table.size(), 100u);
+    EXPECT_EQ(table[0], "A");
+    EXPECT_EQ(table[2], "C");
+    for (int i = 3; i < 100; ++i) EXPECT_EQ(table[i], " ") << i;
 
     WriteChannelFile(table);
     EXPECT_EQ(ReadBytes("urls.txt"),
@@ -76,20 +70,19 @@ TEST_F(ChannelFileTest, WhatTheWriterWritesReadsBackExactly)
 {
     // Empty entries, the filler, inner blanks, long addresses and bytes that
     // are not UTF-8 must all come back to their own channel.
-    for (int i = 0; i < 100; ++i) table.items[i] = "http://example.com/" + std::to_string(i);
-    table.items[1] = "";
-    table.items[2] = " ";
-    table.items[3] = "a b\tc";
-    table.items[4] = "http://example.com/" + std::string(5000, 'x');
-    table.items[5] = "http://example.com/\x93\xfa\x96\x7b";
-    table.items[6] = "  leading and trailing  ";
-    table.items.push_back("beyond 99");
-    const VectorList written = table;
+    for (int i = 0; i < 100; ++i) table[i] = "http://example.com/" + std::to_string(i);
+    table[1] = "";
+    table[2] = " ";
+    table[3] = "a b\tc";
+    table[4] = "http://example.com/" + std::string(5000, 'x');
+    table[5] = "http://example.com/\x93\xfa\x96\x7b";
+    table[6] = "  leading and trailing  ";
+    table.push_back("beyond 99");
+    const std::vector<std::string> written = table;
 
     WriteChannelFile(table);
-    table = VectorList();
-    ReadChannelFile(table, "unused");
-    EXPECT_EQ(table.items, written.items);
+    ReadInto("unused");
+    EXPECT_EQ(table, written);
 }
 
 TEST_F(ChannelFileTest, CountAbove100GrowsTheTableOnlyAsFarAsLinesExist)
@@ -97,16 +90,15 @@ TEST_F(ChannelFileTest, CountAbove100GrowsTheTableOnlyAsFarAsLinesExist)
     std::vector<std::string> lines = {"102"};
     for (int i = 0; i < 102; ++i) lines.push_back(std::string("u").append(std::to_string(i)));
     Read(Lines(lines));
-    ASSERT_EQ(table.Count(), 102);
-    EXPECT_EQ(table.items[101], "u101");
+    ASSERT_EQ(table.size(), 102u);
+    EXPECT_EQ(table[101], "u101");
     WriteChannelFile(table);
     EXPECT_EQ(ReadBytes("urls.txt"), Lines(lines));
 
-    table = VectorList();
     Read("2000000000\r\nA\r\nB\r\nC\r\n");
-    EXPECT_EQ(table.Count(), 100);
-    EXPECT_EQ(table.items[2], "C");
-    EXPECT_EQ(table.items[3], " ");
+    EXPECT_EQ(table.size(), 100u);
+    EXPECT_EQ(table[2], "C");
+    EXPECT_EQ(table[3], " ");
 }
 
 // Hand-written files: the count found wherever it stands, words on the
@@ -163,13 +155,12 @@ TEST_F(ChannelFileTest, HandWrittenFilesKeepTheirEntriesOrTheirBackup)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove("urls.txt.bak");
-        table = VectorList();
         WriteBytes("urls.txt", c.content);
-        const core::ChannelFileReadResult result = ReadChannelFile(table, "about:blank");
+        const core::ChannelFileReadResult result = ReadInto("about:blank");
 
         std::vector<std::string> expected = c.entries;
         while (expected.size() < 100) expected.push_back(" ");
-        EXPECT_EQ(table.items, expected);
+        EXPECT_EQ(table, expected);
         EXPECT_EQ(result.contentLeftOut, c.leftOut);
         EXPECT_EQ(result.backupKept, c.leftOut);
         EXPECT_FALSE(result.backupFailed);
@@ -186,10 +177,9 @@ TEST_F(ChannelFileTest, HandWrittenEntriesSurviveTheClose)
 {
     Read("3 A B C");
     WriteChannelFile(table);
-    table = VectorList();
     Read(ReadBytes("urls.txt"));
-    EXPECT_EQ(table.items[2], "C");
-    EXPECT_EQ(table.items[3], " ");
+    EXPECT_EQ(table[2], "C");
+    EXPECT_EQ(table[3], " ");
     EXPECT_FALSE(std::filesystem::exists("urls.txt.bak"));
 }
 
@@ -200,9 +190,9 @@ TEST_F(ChannelFileTest, ABackupThatCannotBeWrittenIsReportedAndLeavesTheFileAlon
     core::ChannelFileReadResult result;
     {
         FileSizeLimit full(10);
-        result = ReadChannelFile(table, "about:blank");
+        result = ReadInto("about:blank");
     }
-    EXPECT_EQ(table.items[1], "http://b.example/");
+    EXPECT_EQ(table[1], "http://b.example/");
     EXPECT_TRUE(result.contentLeftOut);
     EXPECT_FALSE(result.backupKept);
     ASSERT_TRUE(result.backupFailed);
@@ -218,10 +208,10 @@ TEST_F(ChannelFileTest, AnEntryNeverSpansLinesInTheFile)
 {
     // CR and LF inside an entry are dropped, as an address parser drops
     // them; every other character, tabs and blanks too, stays.
-    table.items[0] = "http://example.com/a\r\nb";
-    table.items[1] = "\n";
-    table.items[2] = "x\ry\tz w";
-    table.items[3] = "\r\n\r\n";
+    table[0] = "http://example.com/a\r\nb";
+    table[1] = "\n";
+    table[2] = "x\ry\tz w";
+    table[3] = "\r\n\r\n";
     WriteChannelFile(table);
     const std::string written = ReadBytes("urls.txt");
     const std::string head = "100\r\nhttp://example.com/ab\r\n\r\nxy\tz w\r\n\r\n";
@@ -229,18 +219,17 @@ TEST_F(ChannelFileTest, AnEntryNeverSpansLinesInTheFile)
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 101);
     EXPECT_EQ(std::count(written.begin(), written.end(), '\r'), 101);
 
-    table = VectorList();
-    ReadChannelFile(table, "unused");
-    EXPECT_EQ(table.items[0], "http://example.com/ab");
-    EXPECT_EQ(table.items[2], "xy\tz w");
-    EXPECT_EQ(table.items[4], "");
+    ReadInto("unused");
+    EXPECT_EQ(table[0], "http://example.com/ab");
+    EXPECT_EQ(table[2], "xy\tz w");
+    EXPECT_EQ(table[4], "");
 }
 
 TEST_F(ChannelFileTest, FailedWriteReportsFileAndReasonAndKeepsTheOldFile)
 {
     WriteBytes("urls.txt", "1\r\nold\r\n");
-    ReadChannelFile(table, "unused");
-    table.items[0] = std::string(4096, 'x');
+    ReadInto("unused");
+    table[0] = std::string(4096, 'x');
     std::string message;
     try {
         FileSizeLimit full(100);
@@ -260,7 +249,7 @@ TEST_F(ChannelFileTest, AFileThatExistsButCannotBeReadIsAnErrorNotAnEmptyTable)
     // Filling the table with defaults here would overwrite the file at close.
     std::filesystem::create_directory("urls.txt");
     try {
-        ReadChannelFile(table, "about:blank");
+        ReadInto("about:blank");
         FAIL() << "read should fail";
     } catch (const core::FileError& e) {
         EXPECT_NE(std::string(e.what()).find("\"urls.txt\""), std::string::npos) << e.what();

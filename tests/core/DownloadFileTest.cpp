@@ -203,4 +203,29 @@ TEST(DownloadFileTest, NamesInNoticesAreCutKeepingTheExtension)
     }
 }
 
+TEST(DownloadFileTest, AFailureIsToldForWhatEndedIt)
+{
+    using core::DownloadError;
+    using core::DownloadFailure;
+    struct Case {
+        bool stopped;
+        DownloadError error;
+        bool diskShort;
+        DownloadFailure told;
+    };
+    const Case cases[] = {
+        // The program's own stop keeps its reason, whatever the engine says.
+        {true, DownloadError::Destination, true, DownloadFailure::Stopped},
+        {true, DownloadError::Network, false, DownloadFailure::Stopped},
+        // A file that cannot be written is a full disk only on a short disk.
+        {false, DownloadError::Destination, true, DownloadFailure::DiskFull},
+        {false, DownloadError::Destination, false, DownloadFailure::CannotWrite},
+        {false, DownloadError::Network, true, DownloadFailure::Interrupted},
+        {false, DownloadError::Other, true, DownloadFailure::EngineMessage},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::ClassifyDownloadFailure(c.stopped, c.error, c.diskShort), c.told)
+            << c.stopped << " " << static_cast<int>(c.error) << " " << c.diskShort;
+}
+
 }  // namespace

@@ -5,7 +5,6 @@
 #include "core/ChannelFile.h"
 #include "core/FileError.h"
 #include "core/Placement.h"
-#include "core/TextList.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,20 +16,12 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-struct Table : core::TextList {
-    std::map<int, std::string> items;
-    int Count() const override { return static_cast<int>(items.size()); }
-    std::string Get(int index) const override { return items.at(index); }
-    void Put(int index, const std::string& text) override { items[index] = text; }
-};
 
 // A file of `size` bytes that takes no room on the disk.
 void MakeSparseFile(const fs::path& file, std::uintmax_t size)
@@ -82,8 +73,7 @@ TEST_F(UnusualFilesTest, TheChannelFileReaderRefusesAtOnceAndKeepsNoBackup)
 {
     for (const Case& c : kCases) {
         c.make("urls.txt");
-        Table table;
-        ExpectRefused(c, "urls.txt", [&] { core::ReadChannelFile(table, "about:blank"); });
+        ExpectRefused(c, "urls.txt", [&] { core::ReadChannelFile("about:blank"); });
         // Nothing was read, so nothing was left out and nothing is kept.
         EXPECT_FALSE(fs::exists(fs::symlink_status("urls.txt.bak")));
         fs::remove_all("urls.txt");

@@ -2,6 +2,7 @@
 // is a window beside the main one and goes with its page.
 
 #include "support/EngineWindowTest.h"
+#include "support/Press.h"
 #include "support/ScreenInput.h"
 #include "support/SpeedBound.h"
 
@@ -61,7 +62,7 @@ TEST_P(ChooserTest, LeavesTheKeypadWorkingAndGoesWithItsPage)
         30s));
     // Without a window manager the chooser may lie over the keypad: the
     // key is pressed as its click handler.
-    Form1->Button6.Click();  // "1": channel 01
+    Press("1");  // channel 01
     ASSERT_TRUE(Loaded(server.Url("/next")));
     EXPECT_EQ(Form1->Edit2.Text(), "01");
     EXPECT_TRUE(PumpUntil([&] { return ShownOfType(dialog) == 0; }, 10s));
@@ -124,6 +125,7 @@ TEST_F(EngineDialogTest, APrintLoopNeverHoldsTheKeypad)
 
 }  // namespace
 
+#include "support/ProgramDriver.h"
 #include "support/XWindows.h"
 
 #include <csignal>
@@ -149,19 +151,20 @@ TEST(EngineDialogProgramTest, ASignalWithAFileChooserOpenEndsAtOnceAndSaves)
         _exit(127);
     }
     XWindows x(getenv("DISPLAY"));
-    std::vector<XWindows::Window> shown;
-    ASSERT_TRUE(PumpUntil([&] { return (shown = x.ShownWindowsOf(pid)).size() == 1; }, 30s));
-    const std::string main = std::to_string(shown.front());
+    ProgramDriver driver(x, pid, [](const auto& done, auto limit) { return bool(PumpUntil(done, limit)); });
+    const auto shown = driver.WindowsOnceThereAre(1);
+    ASSERT_EQ(shown.size(), 1u);
+    const XWindows::Window main = shown.front();
     // The key "1" (channel 01), then the page, as a person clicks them.
     ASSERT_TRUE(PumpUntil(
         [&] {
-            std::system(("xdotool mousemove --window " + main + " 20 104 click 1").c_str());
+            driver.ClickKeyOne(main);
             return PumpUntil([&] { return server.Requests("/file") > 0; }, 3s);
         },
         30s));
     ASSERT_TRUE(PumpUntil(
         [&] {
-            std::system(("xdotool mousemove --window " + main + " 500 400 click 1").c_str());
+            driver.Click(main, 500, 400);
             return PumpUntil([&] { return x.ShownWindowsOf(pid).size() == 2; }, 3s);
         },
         60s))

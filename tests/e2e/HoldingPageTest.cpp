@@ -4,6 +4,7 @@
 // server within a second, and its page is the one on show.
 
 #include "support/EngineWindowTest.h"
+#include "support/Press.h"
 #include "support/SpeedBound.h"
 
 #include <cstring>
@@ -28,7 +29,7 @@ protected:
     // Goes back to the holding page, channel 00.
     void BackToThePage()
     {
-        Form1->Button12.Click();  // "0"
+        Press("0");
         ASSERT_TRUE(Loaded(server.Url("/page")));
     }
 
@@ -114,7 +115,7 @@ TEST_F(HoldingPageTest, AHeavyPage)
     for (int time = 1; time <= 5; ++time) {
         SCOPED_TRACE("time " + std::to_string(time));
         const int heavy = server.Requests("/page");
-        Form1->Button12.Click();  // "0": the heavy page
+        Press("0");  // the heavy page
         ASSERT_TRUE(
             PumpUntil([&] { return server.Requests("/page") > heavy; }, 20s, "the heavy page asked for"));
         EXPECT_LT(PressChannelOne(), SpeedBound(1s));

@@ -2,6 +2,7 @@
 // traps the channels, "Go", back or reload.
 
 #include "support/EngineWindowTest.h"
+#include "support/Press.h"
 #include "support/SpeedBound.h"
 
 #include <cstring>
@@ -106,7 +107,7 @@ TEST_F(HungPageTest, AChannelPressLeavesAPageThatHoldsOn)
             ASSERT_TRUE(Spinning(spins));
 
         const int fine = server.Requests("/fine");
-        Form1->Button12.Click();  // "0": channel 00
+        Press("0");  // channel 00
         EXPECT_EQ(Form1->Edit2.Text(), "00");
         ASSERT_TRUE(Loaded(server.Url("/fine")));
         EXPECT_EQ(server.Requests("/fine"), fine + 1);
@@ -185,7 +186,7 @@ TEST_F(HungPageEscapeTest, ASpinningPageIsLeftWithinASecond)
         ASSERT_TRUE(Spinning(spins));
         const int before = ended;
         const auto pressed = std::chrono::steady_clock::now();
-        Form1->Button12.Click();  // "0": channel 00
+        Press("0");  // channel 00
         // The spinning process is left behind without waiting for the
         // engine's own verdict on it; the page then comes from a fresh one.
         ASSERT_TRUE(PumpUntil([&] { return ended > before; }, 20s));

@@ -3,6 +3,7 @@
 // address: nothing on the way to it may walk the old address.
 
 #include "support/EngineWindowTest.h"
+#include "support/Press.h"
 #include "support/SpeedBound.h"
 
 namespace {
@@ -28,7 +29,7 @@ TEST_F(LongAddressTest, ATenMegabyteAddressDoesNotSlowTheNextChannel)
     // Channel 00 from now on.
     server.Page("/page", "<title>long</title><script>history.replaceState(null, '', '/page?' + 'a'.repeat(" +
                              std::to_string(kLongAddress) + "));</script>");
-    Form1->Button12.Click();  // "0"
+    Press("0");
     ASSERT_TRUE(PumpUntil([&] { return Form1->Edit1.Text().size() > kLongAddress; }, 20s,
                           "the box to show the long address"));
     ASSERT_TRUE(PumpUntilIdle());

@@ -1,9 +1,10 @@
-// A page that takes memory without end is stopped at the web process's
-// limit, before it gets a gigabyte past it: the pane says the page used too
-// much, and the next page loads. The watch that keeps the limit runs only
-// while a page shows.
+// A page that takes memory without end, in its web process or as Blobs in
+// the network process, is stopped at the process's limit, before it gets a
+// gigabyte past it: the pane says the page used too much, and the next page
+// loads. The watch that keeps the limit runs only while a page shows.
 
 #include "support/PaneTest.h"
+#include "support/WebProcess.h"
 
 #include "browser/MemoryCeiling.h"
 #include "forms/Messages.h"
@@ -14,10 +15,9 @@ using namespace std::chrono_literals;
 
 constexpr std::uint64_t kLimitMiB = 300;
 
-// Both take 20 MiB at a time as fast as they can and ask for /all-taken
-// once they hold a gigabyte more than the limit, which they must never get
-// to. A synchronous request, so that it reaches the server before anything
-// else can happen.
+// Each takes memory as fast as it can and asks for /all-taken once it holds
+// a gigabyte more than the limit, which it must never get to. A synchronous request, so that it reaches the
+// server before anything else can happen.
 const char* const kAllTaken =
     "function allTaken() { const request = new XMLHttpRequest();"
     " request.open('GET', '/all-taken', false); request.send(); }";
@@ -38,16 +38,30 @@ const std::string kInOneLoop = std::string("<title>growing</title><script>") + k
                                " const block = new Uint8Array(20 << 20); block.fill(1); kept.push(block);"
                                " total += 20; } allTaken(); }, 0);</script>";
 
+// Keeps 8 MiB Blobs, which the network process holds for every page.
+// Each is read back (a byte) before the next is made: the answer comes
+// after the network process has taken it in, so the page's own process
+// never holds a queue of them on their way.
+const std::string kBlobs = std::string("<title>growing</title><script>") + kAllTaken +
+                           "const kept = []; let total = 0;"
+                           "const part = new Uint8Array(1 << 20); part.fill(1);"
+                           "const parts = Array(8).fill(part);"
+                           "async function grow() { while (total < 1324) {"
+                           " const blob = new Blob(parts); kept.push(blob); total += 8;"
+                           " await blob.slice(0, 1).arrayBuffer(); }"
+                           " allTaken(); }"
+                           "grow();</script>";
+
 class MemoryLimitTest : public PaneTest {
 protected:
     // Set before the pane makes its engine (at the first main-loop turn).
-    MemoryLimitTest() { browser::SetWebProcessMemoryLimitMiB(kLimitMiB); }
-    ~MemoryLimitTest() override { browser::SetWebProcessMemoryLimitMiB(0); }
+    MemoryLimitTest() { browser::SetProcessMemoryLimitMiB(kLimitMiB); }
+    ~MemoryLimitTest() override { browser::SetProcessMemoryLimitMiB(0); }
 };
 
 TEST(MemoryCeilingTest, TheLimitFollowsTheMachinesMemoryWithinBounds)
 {
-    const std::uint64_t limit = browser::WebProcessMemoryLimitMiB();
+    const std::uint64_t limit = browser::ProcessMemoryLimitMiB();
     EXPECT_GE(limit, 512u);
     EXPECT_LE(limit, 3072u);
 }
@@ -55,11 +69,21 @@ TEST(MemoryCeilingTest, TheLimitFollowsTheMachinesMemoryWithinBounds)
 TEST_F(MemoryLimitTest, AGrowingPageIsEndedAndTheNextPageLoads)
 {
     static_assert(kLimitMiB + browser::MemoryCeiling::kMarginMiB < 1324);
-    for (const auto& [name, page] : {std::pair{"in steps", kInSteps}, std::pair{"in one loop", kInOneLoop}}) {
-        SCOPED_TRACE(name);
-        const std::string path = std::string("/growing-") + (name[3] == 's' ? "steps" : "loop");
+    const struct {
+        std::string path;
+        std::string page;
+        bool inNetworkProcess;  // where the page takes its memory
+    } cases[] = {{"/growing-in-steps", kInSteps, false},
+                 {"/growing-in-one-loop", kInOneLoop, false},
+                 {"/keeping-blobs", kBlobs, true}};
+    for (const auto& [path, page, inNetworkProcess] : cases) {
+        SCOPED_TRACE(path);
         server.Page(path, page);
         Open(server.Url(path));
+        // The page's first request came through the network process.
+        ASSERT_TRUE(PumpUntil([&] { return server.Requests(path) == 1; }, 20s));
+        const pid_t network = NetworkProcessId();
+        ASSERT_NE(network, 0);
         ASSERT_TRUE(PumpUntil(
             [&] {
                 const gchar* title = webkit_web_view_get_title(pane.View());
@@ -72,6 +96,7 @@ TEST_F(MemoryLimitTest, AGrowingPageIsEndedAndTheNextPageLoads)
         EXPECT_NE(text.find(server.Url(path)), std::string::npos) << text;
         EXPECT_EQ(server.Requests("/all-taken"), 0);
         EXPECT_EQ(server.Requests(path), 1);  // not loaded again to grow once more
+        EXPECT_EQ(NetworkProcessId() != network, inNetworkProcess);
 
         server.Page("/other", "<title>other</title>");
         Open(server.Url("/other"));

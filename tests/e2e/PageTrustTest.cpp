@@ -151,15 +151,69 @@ TEST_F(PageTrustTest, AFrameWithUserInfoLeavesThePageAndTheBoxAlone)
     EXPECT_EQ(other.Requests("/inner"), 0);
 }
 
+// The engine itself would show an empty page, saying nothing, for the
+// program's own loads there: the viewer's address, and a page's request
+// for a new window, which the pane loads (the engine drops a page's request
+// for a port of its own list before it asks, as it drops the page's move).
 TEST_F(PageTrustTest, ABlockedPortShowsTheErrorPageWithItsReason)
 {
-    const std::string address = "http://127.0.0.1:1/";
-    Open(address);
+    const struct {
+        std::string address;
+        bool newWindow;
+    } cases[] = {{"http://127.0.0.1:1/", false},
+                 {"http://127.0.0.1:65535/", false},
+                 {"http://127.0.0.1:65535/", true}};
+    for (const auto& [address, newWindow] : cases) {
+        SCOPED_TRACE(address + (newWindow ? " in a new window" : ""));
+        if (newWindow) {
+            Show("/opener",
+                 "<style>body{margin:0}a{display:block;width:100vw;height:100vh}</style><a href='" + address +
+                     "' target=_blank>x</a>");
+            ClickAt(GTK_WIDGET(pane.View()), 100, 100);
+        } else {
+            Open(address);
+        }
+        ASSERT_TRUE(WaitForCompletion());
+        EXPECT_EQ(Location(), address);
+        EXPECT_EQ(Evaluate("document.title"), forms::messages::PageCannotBeShown());
+        const std::string text = Evaluate("document.body.innerText");
+        EXPECT_NE(text.find(forms::messages::RestrictedPort()), std::string::npos) << text;
+    }
+
+    // A step back to one of them is refused just the same.
+    server.Page("/after", "<title>after</title>");
+    Open(server.Url("/after"));
     ASSERT_TRUE(WaitForCompletion());
-    EXPECT_EQ(Location(), address);
-    EXPECT_EQ(Evaluate("document.title"), forms::messages::PageCannotBeShown());
+    pane.GoBack();
+    ASSERT_TRUE(WaitForCompletion());
+    EXPECT_EQ(Location(), "http://127.0.0.1:65535/");
     const std::string text = Evaluate("document.body.innerText");
     EXPECT_NE(text.find(forms::messages::RestrictedPort()), std::string::npos) << text;
+}
+
+// A frame of the page on a blocked port (one the engine refuses itself, one
+// it does not) changes neither the page nor its address in the box, also
+// from inside a sandboxed frame of another site.
+TEST_F(PageTrustTest, AFrameOnABlockedPortLeavesThePageAlone)
+{
+    LocalServer other;
+    other.Page("/nest", "<title>nest</title><iframe src='http://127.0.0.1:65535/nested'></iframe>");
+    const std::string frames[] = {
+        "<iframe src='http://127.0.0.1:1/'></iframe>",
+        "<iframe src='http://127.0.0.1:65535/'></iframe>",
+        "<iframe sandbox='allow-scripts' src='" + other.Url("/nest") + "'></iframe>",
+    };
+    int n = 0;
+    for (const std::string& frame : frames) {
+        SCOPED_TRACE(frame);
+        const std::string path = "/framing" + std::to_string(n++);
+        const int before = completions;
+        Show(path, "<title>framing</title>" + frame);
+        ASSERT_TRUE(RoundTrip());
+        EXPECT_EQ(completions, before + 1);
+        EXPECT_EQ(Location(), server.Url(path));
+        EXPECT_EQ(Evaluate("document.title"), "framing");
+    }
 }
 
 TEST_F(PageTrustTest, TheEnginesFoldersAreTheUsersAlone)

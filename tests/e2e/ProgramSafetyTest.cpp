@@ -3,8 +3,8 @@
 // folders, which must be the user's alone.
 
 #include "support/LocalServer.h"
+#include "support/Pump.h"
 #include "support/TempDir.h"
-#include "support/UiTest.h"
 #include "support/XWindows.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include "support/ManagedDisplay.h"
 #include "support/Program.h"
+#include "support/ProgramDriver.h"
 #include "support/TempDir.h"
 #include "support/XWindows.h"
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,28 +51,11 @@ bool Catches(pid_t pid, int signal)
     return false;
 }
 
-// The program's windows on show once there are `count` of them, in stacking
-// order (the newest on top); empty after a generous wait.
+// The program's windows on show once there are `count` of them.
 std::vector<XWindows::Window> WaitForWindows(XWindows& x, pid_t pid, std::size_t count)
 {
-    std::vector<XWindows::Window> shown;
-    XWindows::WaitFor(
-        [&] {
-            shown = x.ShownWindowsOf(pid);
-            return shown.size() == count;
-        },
-        30s);
-    return shown.size() == count ? shown : std::vector<XWindows::Window>{};
+    return ProgramDriver(x, pid).WindowsOnceThereAre(count);
 }
-
-// A person's mouse and keyboard on `display`, through the X server's test
-// extension, as xdotool gives them.
-bool Xdo(const std::string& display, const std::string& arguments)
-{
-    return std::system(("DISPLAY=" + display + " xdotool " + arguments).c_str()) == 0;
-}
-
-std::string Id(XWindows::Window window) { return std::to_string(window); }
 
 TEST(ProgramTest, TerminationBySignalSavesBothFilesAndExitsZero)
 {
@@ -147,6 +132,7 @@ protected:
     std::unique_ptr<XWindows> x;
     TempDir dir;
     pid_t pid = -1;
+    std::unique_ptr<ProgramDriver> driver;
     XWindows::Window main = 0;
 
     void SetUp() override
@@ -155,10 +141,11 @@ protected:
         x = std::make_unique<XWindows>(display.Name());
         WriteBytes("urls.txt", "1\r\nhttp://127.0.0.1:9/\r\n");
         pid = Launch();
-        const auto shown = WaitForWindows(*x, pid, 1);
+        driver = std::make_unique<ProgramDriver>(*x, pid);
+        const auto shown = driver->WindowsOnceThereAre(1);
         ASSERT_EQ(shown.size(), 1u);
         main = shown[0];
-        ASSERT_TRUE(Active(main));
+        ASSERT_TRUE(driver->BecomesActive(main));
     }
 
     // Starts the program in the working folder on the test's display.
@@ -170,28 +157,6 @@ protected:
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-    }
-
-    // The window manager has given `window` the focus: keys go there.
-    bool Active(XWindows::Window window)
-    {
-        return XWindows::WaitFor([&] { return x->ActiveWindow() == window; }, 30s);
-    }
-
-    // The register dialog, opened with its button ("登録" at 240,8, 49 x 25).
-    XWindows::Window OpenRegisterDialog()
-    {
-        if (!Xdo(display.Name(), "mousemove --window " + Id(main) + " 264 20 click 1")) return 0;
-        const auto shown = WaitForWindows(*x, pid, 2);
-        if (shown.empty() || x->Title(shown.back()) != "登録" || !Active(shown.back())) return 0;
-        return shown.back();
-    }
-
-    // Types into the dialog's entry (it has the focus) and presses OK (144,80).
-    void Enter(XWindows::Window dialog, const std::string& text)
-    {
-        ASSERT_TRUE(Xdo(display.Name(), "type " + text));
-        ASSERT_TRUE(Xdo(display.Name(), "mousemove --window " + Id(dialog) + " 168 88 click 1"));
     }
 
     // Sends the signal; the program must end at once with status 0, having
@@ -224,11 +189,11 @@ class SignalWithTheRegisterDialogTest : public SignalWithABoxOpenTest,
 TEST_P(SignalWithTheRegisterDialogTest, EndsAndSaves)
 {
     const BoxOverTheDialog& c = GetParam();
-    const XWindows::Window dialog = OpenRegisterDialog();
+    const XWindows::Window dialog = driver->OpenRegisterDialog(main);
     ASSERT_NE(dialog, 0u);
     if (c.entered) {
-        Enter(dialog, c.entered);
-        const auto shown = WaitForWindows(*x, pid, 3);
+        driver->Register(dialog, c.entered);
+        const auto shown = driver->WindowsOnceThereAre(3);
         ASSERT_EQ(shown.size(), 3u);
         EXPECT_EQ(x->Title(shown.back()), "Korvane");
     }
@@ -251,8 +216,8 @@ TEST_F(SignalWithABoxOpenTest, TheErrorBoxOfAFailedSaveAtClose)
     // close shows the error box; the signal must not run the close again.
     std::filesystem::remove("urls.txt");
     std::filesystem::create_directories("urls.txt/in-the-way");
-    ASSERT_TRUE(Xdo(display.Name(), "key alt+F4"));  // the window manager's close
-    const auto shown = WaitForWindows(*x, pid, 2);
+    driver->Key("alt+F4");  // the window manager's close
+    const auto shown = driver->WindowsOnceThereAre(2);
     ASSERT_EQ(shown.size(), 2u);
     ExpectEndsAndSaves(SIGTERM);
     EXPECT_TRUE(std::filesystem::is_directory("urls.txt"));
@@ -263,7 +228,7 @@ TEST_F(SignalWithABoxOpenTest, TheErrorBoxOfAFailedSaveAtClose)
 
 TEST_F(SignalWithABoxOpenTest, TwoSignalsCloseOnce)
 {
-    ASSERT_NE(OpenRegisterDialog(), 0u);
+    ASSERT_NE(driver->OpenRegisterDialog(main), 0u);
     // The channel file cannot be replaced now: each run of the close sequence
     // reports it once on the error stream.
     std::filesystem::remove("urls.txt");
@@ -286,9 +251,9 @@ std::string ChannelFileLine(const std::string& file, int index)
 
 TEST_F(SignalWithABoxOpenTest, ARegistrationSurvivesAKillRightAfterIt)
 {
-    const XWindows::Window dialog = OpenRegisterDialog();
+    const XWindows::Window dialog = driver->OpenRegisterDialog(main);
     ASSERT_NE(dialog, 0u);
-    Enter(dialog, "5");
+    driver->Register(dialog, "5");
     // The page on show is in channel 05 on disk while the program still runs
     // (the start address, or nothing yet where the engine is slow to start);
     // then it is killed, as at a logout that would not wait.
@@ -351,9 +316,9 @@ TEST_F(FullDiskTest, ARegistrationThatCannotBeSavedIsReportedAtOnceAndTheFileSta
 {
     const std::string old = ReadBytes(Seen("urls.txt"));
     ASSERT_EQ(old, "1\r\nhttp://127.0.0.1:9/\r\n");
-    const XWindows::Window dialog = OpenRegisterDialog();
+    const XWindows::Window dialog = driver->OpenRegisterDialog(main);
     ASSERT_NE(dialog, 0u);
-    Enter(dialog, "5");
+    driver->Register(dialog, "5");
     // The dialog goes and the error box comes, over the main window. Until
     // the dialog has gone, the window beside the main one may still be it.
     XWindows::Window box = 0;

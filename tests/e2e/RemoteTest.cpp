@@ -3,10 +3,11 @@
 
 #include "support/LocalServer.h"
 #include "support/ManagedDisplay.h"
+#include "support/ProgramDriver.h"
+#include "support/Pump.h"
 #include "support/SessionBus.h"
 #include "support/SpeedBound.h"
 #include "support/TempDir.h"
-#include "support/UiTest.h"
 #include "support/XWindows.h"
 
 #include <gtest/gtest.h>
@@ -347,28 +348,19 @@ TEST_F(RemoteTest, ASecondStartBringsTheFirstWindowToTheFrontAndItsRegistrations
     // channel 09 through the register dialog, as a person does it.
     Remote(dir.path(), "5");
     ASSERT_TRUE(Requested("/c5", 1));
-    ASSERT_TRUE(PumpUntil([&] { return x.ActiveWindow() == main; }, 30s));
-    const auto xdo = [&](const std::string& arguments) {
-        return std::system(("DISPLAY=" + display.Name() + " xdotool " + arguments).c_str()) == 0;
-    };
-    ASSERT_TRUE(xdo("mousemove --window " + std::to_string(main) + " 264 20 click 1"));  // "登録"
-    std::vector<XWindows::Window> windows;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            windows = x.ShownWindowsOf(first);
-            return windows.size() == 2 && x.ActiveWindow() == windows.back();
-        },
-        30s));
+    ProgramDriver driver(x, first, [](const auto& done, auto limit) { return bool(PumpUntil(done, limit)); });
+    ASSERT_TRUE(driver.BecomesActive(main));
+    const XWindows::Window dialog = driver.OpenRegisterDialog(main);
+    ASSERT_NE(dialog, 0u);
     // While the dialog waits, the remote changes nothing.
     Remote(dir.path(), "6");
-    ASSERT_TRUE(xdo("type 9"));
-    ASSERT_TRUE(xdo("mousemove --window " + std::to_string(windows.back()) + " 168 88 click 1"));  // OK
+    driver.Register(dialog, "9");
     ASSERT_TRUE(PumpUntil([&] { return x.ShownWindowsOf(first).size() == 1; }, 30s));
     EXPECT_TRUE(Requested("/c5", 2));  // registered elsewhere: the channel loads again
     EXPECT_EQ(server.Requests("/c6"), 0);
 
     // Out of sight, then started again in the same folder.
-    ASSERT_TRUE(xdo("windowminimize " + std::to_string(main)));
+    x.Minimise(main);
     ASSERT_TRUE(PumpUntil([&] { return x.ActiveWindow() != main; }, 30s));
     const Result again = RunProgram(launch, {});
     EXPECT_EQ(again.status, 0) << again.err;

@@ -2,6 +2,7 @@
 
 #include "support/EngineWindowTest.h"
 #include "support/MediaFile.h"
+#include "support/Press.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ TEST_F(ZappingTest, KeysAndArrowsLoadTheirChannelsPages)
     Form1->Show();
     ASSERT_TRUE(Loaded(DefaultURL));  // the start page, not channel 00
 
-    Form1->Button7.Click();  // "2"
+    Press("2");
     EXPECT_EQ(Form1->Edit2.Text(), "02");
     EXPECT_EQ(Form1->Edit1.Text(), server.Url("/ch2"));
     ASSERT_TRUE(Loaded(server.Url("/ch2")));
@@ -53,10 +54,10 @@ TEST_F(ZappingTest, AShiftJisEntryLoadsAsItsTextAndKeepsItsBytes)
     Start();
     Form1->Show();
     ASSERT_TRUE(Loaded(DefaultURL));
-    Form1->Button6.Click();  // "1"
+    Press("1");
     ASSERT_TRUE(Loaded(server.Url("/ascii")));
 
-    Form1->Button12.Click();  // "0": channel 00
+    Press("0");  // channel 00
     EXPECT_EQ(Form1->Edit1.Text(), shiftJis);
     EXPECT_EQ(Form1->Edit1.ShownText(), server.Url("/日本"));
     ASSERT_TRUE(Loaded(server.Url(encoded)));
@@ -110,7 +111,7 @@ TEST_F(ChannelScreenTest, AnEmptyChannelIsDarkAndSilent)
 {
     for (forms::TButton* empty : {&Form1->Button7, &Form1->Button8}) {  // "2" and "3"
         SCOPED_TRACE(empty->Caption());
-        Form1->Button6.Click();  // "1": the film
+        Press("1");  // the film
         ASSERT_TRUE(Loaded(server.Url("/film")));
         ASSERT_TRUE(Playing("document.querySelector('video')"));
         const int film = server.Requests("/film") + server.Requests("/film.webm");
@@ -129,9 +130,9 @@ TEST_F(ChannelScreenTest, AnEmptyChannelIsDarkAndSilent)
 
 TEST_F(ChannelScreenTest, AChannelThatIsAFilmsFilePlaysIt)
 {
-    Form1->Button7.Click();  // "2", then "0"
+    Press("2");  // then "0"
     ASSERT_TRUE(Loaded("about:blank"));
-    Form1->Button12.Click();
+    Press("0");
     ASSERT_TRUE(Loaded(server.Url("/film.webm")));
     // The engine's own player, not the program's error page.
     EXPECT_TRUE(Playing("document.querySelector('video')"));
@@ -186,7 +187,7 @@ protected:
 TEST_F(QuickZapTest, AChannelPressedWhileTheStartPageLoadsKeepsItsAddress)
 {
     ASSERT_TRUE(PumpUntil([&] { return Pane().NavigationPending(); }, 20s, "the start page asked for"));
-    Form1->Button6.Click();  // "1"
+    Press("1");
     std::string strayed;
     ASSERT_TRUE(LoadedShowingOnly(server.Url("/one"), strayed));
     EXPECT_EQ(strayed, "");
@@ -201,12 +202,12 @@ TEST_F(QuickZapTest, TwoQuickPressesShowTheSecondInTheSameWebProcess)
     WatchEnds();
     for (int time = 1; time <= 3; ++time) {
         SCOPED_TRACE("time " + std::to_string(time));
-        Form1->Button6.Click();  // "1"
-        Form1->Button7.Click();  // "2", in the same turn
+        Press("1");
+        Press("2");  // in the same turn
         std::string strayed;
         ASSERT_TRUE(LoadedShowingOnly(server.Url("/two"), strayed));
         EXPECT_EQ(strayed, "");
-        Form1->Button12.Click();  // "0": the start page again
+        Press("0");  // the start page again
         ASSERT_TRUE(Loaded(DefaultURL));
     }
     EXPECT_EQ(ended, 0);

@@ -1,5 +1,7 @@
 #include "support/ScreenInput.h"
 
+#include "support/XTestKeys.h"
+
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 
@@ -45,21 +47,6 @@ void ScreenRelease()
     XSync(XDisplay(), False);
 }
 
-void ScreenKey(const std::string& name)
-{
-    const KeyCode code = XKeysymToKeycode(XDisplay(), XStringToKeysym(name.c_str()));
-    XTestFakeKeyEvent(XDisplay(), code, True, CurrentTime);
-    XTestFakeKeyEvent(XDisplay(), code, False, CurrentTime);
-    XFlush(XDisplay());
-}
+void ScreenKey(const std::string& name) { FakeKeys(XDisplay(), name); }
 
-void ScreenType(const std::string& text)
-{
-    for (const char c : text) {
-        const char name[2] = {c, 0};
-        const KeyCode code = XKeysymToKeycode(XDisplay(), XStringToKeysym(name));
-        XTestFakeKeyEvent(XDisplay(), code, True, CurrentTime);
-        XTestFakeKeyEvent(XDisplay(), code, False, CurrentTime);
-    }
-    XFlush(XDisplay());
-}
+void ScreenType(const std::string& text) { FakeTyping(XDisplay(), text); }

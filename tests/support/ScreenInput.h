@@ -14,7 +14,7 @@ void ScreenClick(GtkWidget* widget, int x, int y, unsigned button = 1);
 // pointer is then: a click held as long as a person holds it, or a drag.
 void ScreenPress(GtkWidget* widget, int x, int y);
 void ScreenRelease();
-// Types plain ASCII letters and digits.
+// Types plain ASCII text (see FakeTyping).
 void ScreenType(const std::string& text);
-// Presses and releases the key of this X key name ("Tab", "Return").
+// Presses and releases a key or a chord of keys ("Tab", "shift+Tab").
 void ScreenKey(const std::string& name);

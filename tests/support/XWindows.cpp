@@ -1,5 +1,7 @@
 #include "support/XWindows.h"
 
+#include "support/XTestKeys.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -163,6 +165,12 @@ void XWindows::Maximise(Window window)
 
 void XWindows::CloseBox(Window window) { AskWindowManager(window, "_NET_CLOSE_WINDOW", {CurrentTime, 2}); }
 
+void XWindows::Minimise(Window window)
+{
+    // WM_CHANGE_STATE to IconicState, as the title bar's button asks it.
+    AskWindowManager(window, "WM_CHANGE_STATE", {IconicState});
+}
+
 void XWindows::Click(Window window, int x, int y)
 {
     if (!display_) return;
@@ -173,4 +181,14 @@ void XWindows::Click(Window window, int x, int y)
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XFlush(display_);
+}
+
+void XWindows::Key(const std::string& chord)
+{
+    if (display_) FakeKeys(display_, chord);
+}
+
+void XWindows::Type(const std::string& text)
+{
+    if (display_) FakeTyping(display_, text);
 }

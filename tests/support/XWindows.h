@@ -43,9 +43,15 @@ public:
     // A person's click at (x, y) of `window`'s client area, through the X
     // server's test extension as a real mouse would give it.
     void Click(Window window, int x, int y);
+    // A person's key or chord of keys ("Tab", "alt+F4"), and typing, where
+    // the window system has put the keyboard focus (see XTestKeys.h).
+    void Key(const std::string& chord);
+    void Type(const std::string& text);
     // What a person asks of the window manager for `window` with its title
-    // bar: maximise it; close it (the close box, _NET_CLOSE_WINDOW).
+    // bar: maximise it; minimise it; close it (the close box,
+    // _NET_CLOSE_WINDOW).
     void Maximise(Window window);
+    void Minimise(Window window);
     void CloseBox(Window window);
     // Polls `done` (every few milliseconds) until it holds or `limit` passes.
     static bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit);

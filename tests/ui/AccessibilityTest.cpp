@@ -2,6 +2,7 @@
 // by name and role, and driven by the actions it offers.
 
 #include "core/GLibPtr.h"
+#include "support/Press.h"
 #include "support/UiTest.h"
 
 #include <glibmm/main.h>
@@ -183,8 +184,8 @@ TEST_F(AccessibilityTest, AtTheEndsTheSpinButtonStaysAndTellsNothing)
                                                     G_CALLBACK(+[](int* count) { ++*count; }), &valueNotices);
     atk_action_do_action(ATK_ACTION(spin), 1);  // below 00
     EXPECT_EQ(Value(spin), 0);
-    Form1->Button24.Click();                    // 90
-    Form1->Button17.Click();                    // 99
+    Press("90");
+    Press("9");                                 // channel 99
     atk_action_do_action(ATK_ACTION(spin), 0);  // past 99
     EXPECT_EQ(Value(spin), 99);
     EXPECT_EQ(Form1->Edit2.Text(), "99");

@@ -1,3 +1,4 @@
+#include "support/Press.h"
 #include "support/UiTest.h"
 #include "support/UsingCodePage.h"
 
@@ -81,7 +82,7 @@ TEST_F(AddressBoxTest, WhatIsTypedStaysUntilTheUserMovesOn)
     }
     // A new channel is a move too.
     Form1->Edit1.Type("half-typ");
-    Form1->Button7.Click();  // "2"
+    Press("2");
     Pane().FireDownloadComplete();
     EXPECT_EQ(Form1->Edit1.Text(), "http://example.com/moved-on");
 }

@@ -1,6 +1,6 @@
+#include "core/Keypad.h"
+#include "support/Press.h"
 #include "support/UiTest.h"
-
-#include <map>
 
 namespace {
 
@@ -13,22 +13,6 @@ protected:
         WriteChannels({{6, ""}, {8, " "}});
         Start();
         Pane().calls.clear();
-    }
-
-    void Press(const std::string& caption)
-    {
-        const std::map<std::string, forms::TButton*> keys = {
-            {"1", &Form1->Button6},   {"2", &Form1->Button7},   {"3", &Form1->Button8},
-            {"4", &Form1->Button9},   {"5", &Form1->Button10},  {"6", &Form1->Button11},
-            {"7", &Form1->Button15},  {"8", &Form1->Button16},  {"9", &Form1->Button17},
-            {"0", &Form1->Button12},  {"00", &Form1->Button25}, {"10", &Form1->Button13},
-            {"20", &Form1->Button14}, {"30", &Form1->Button18}, {"40", &Form1->Button19},
-            {"50", &Form1->Button20}, {"60", &Form1->Button21}, {"70", &Form1->Button22},
-            {"80", &Form1->Button23}, {"90", &Form1->Button24},
-        };
-        forms::TButton* key = keys.at(caption);
-        ASSERT_EQ(key->Caption(), caption);
-        key->Click();
     }
 
     // Goes to the channel by keypad and forgets the calls that made.

@@ -1,4 +1,4 @@
-#include "browser/WebProcesses.h"
+#include "browser/EngineProcesses.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,7 +16,8 @@ namespace browser {
 namespace {
 
 // The kernel keeps 15 characters of a program's name.
-constexpr char kWebProcessName[] = "WebKitWebProces";
+constexpr char kWebProcessName[] = "WebKitWebProces\n";
+constexpr char kNetworkProcessName[] = "WebKitNetworkPr\n";
 
 // Through the system calls themselves: the C library's header of this
 // Debian release declares the wrappers without C linkage.
@@ -51,9 +52,12 @@ std::optional<pid_t> ParentOf(pid_t id)
     return parent;
 }
 
-bool IsWebProcess(pid_t id)
+std::optional<EngineProcess::Kind> KindOf(pid_t id)
 {
-    return ReadHead("/proc/" + std::to_string(id) + "/comm") == std::string(kWebProcessName) + "\n";
+    const std::string name = ReadHead("/proc/" + std::to_string(id) + "/comm");
+    if (name == kWebProcessName) return EngineProcess::Kind::Web;
+    if (name == kNetworkProcessName) return EngineProcess::Kind::Network;
+    return std::nullopt;
 }
 
 std::vector<pid_t> AllProcesses()
@@ -72,35 +76,38 @@ std::vector<pid_t> AllProcesses()
 
 }  // namespace
 
-WebProcess::WebProcess(pid_t id, int handle) : id_(id), handle_(handle) {}
+EngineProcess::EngineProcess(Kind kind, pid_t id, int handle) : kind_(kind), id_(id), handle_(handle) {}
 
-WebProcess::~WebProcess()
+EngineProcess::~EngineProcess()
 {
     if (handle_ >= 0) close(handle_);
 }
 
-WebProcess::WebProcess(WebProcess&& other) noexcept
-    : id_(other.id_), handle_(std::exchange(other.handle_, -1))
+EngineProcess::EngineProcess(EngineProcess&& other) noexcept
+    : kind_(other.kind_), id_(other.id_), handle_(std::exchange(other.handle_, -1))
 {
 }
 
-WebProcess& WebProcess::operator=(WebProcess&& other) noexcept
+EngineProcess& EngineProcess::operator=(EngineProcess&& other) noexcept
 {
     if (this != &other) {
         if (handle_ >= 0) close(handle_);
+        kind_ = other.kind_;
         id_ = other.id_;
         handle_ = std::exchange(other.handle_, -1);
     }
     return *this;
 }
 
-bool WebProcess::Alive() const { return handle_ >= 0 && Signal(handle_, 0); }
+bool EngineProcess::Alive() const { return handle_ >= 0 && Signal(handle_, 0); }
 
-std::optional<std::uint64_t> WebProcess::ResidentMiB() const
+std::optional<std::uint64_t> EngineProcess::ResidentMiB() const
 {
     const std::string statm = ReadHead("/proc/" + std::to_string(id_) + "/statm");
     unsigned long long size = 0, resident = 0, shared = 0;
-    if (std::sscanf(statm.c_str(), "%llu %llu %llu", &size, &resident, &shared) != 3 || resident < shared)
+    // One that has ended but is not yet reaped has no memory left at all.
+    if (std::sscanf(statm.c_str(), "%llu %llu %llu", &size, &resident, &shared) != 3 || size == 0 ||
+        resident < shared)
         return std::nullopt;
     // Read before the check: while the process lives, its number is its own,
     // so what was read is its.
@@ -109,12 +116,12 @@ std::optional<std::uint64_t> WebProcess::ResidentMiB() const
     return (resident - shared) * pageSize >> 20;
 }
 
-void WebProcess::End() const
+void EngineProcess::End() const
 {
     if (handle_ >= 0) Signal(handle_, SIGKILL);
 }
 
-std::vector<WebProcess> WebProcessFinder::Find()
+std::vector<EngineProcess> EngineProcessFinder::Find()
 {
     const pid_t self = getpid();
     std::map<pid_t, bool> now;
@@ -143,19 +150,20 @@ std::vector<WebProcess> WebProcessFinder::Find()
     for (const auto& [id, parent] : parentOfNew) now.emplace(id, false);
     seen_ = std::move(now);
 
-    std::vector<WebProcess> found;
+    std::vector<EngineProcess> found;
     for (const auto& [id, ours] : seen_) {
         // The name is read each time: a process starts under its parent's
-        // name and takes its own when it runs the web process's program.
-        if (!ours || !IsWebProcess(id)) continue;
+        // name and takes its own when it runs the engine's program.
+        const std::optional<EngineProcess::Kind> kind = ours ? KindOf(id) : std::nullopt;
+        if (!kind) continue;
         const int handle = OpenProcess(id);
         if (handle < 0) continue;
-        WebProcess process(id, handle);
+        EngineProcess process(*kind, id, handle);
         // Checked again once the handle is taken: the number could have
         // passed to another process since.
         const std::optional<pid_t> parent = ParentOf(id);
         const auto parentSeen = parent ? seen_.find(*parent) : seen_.end();
-        if (IsWebProcess(id) && parent &&
+        if (KindOf(id) == kind && parent &&
             (*parent == self || (parentSeen != seen_.end() && parentSeen->second)))
             found.push_back(std::move(process));
     }

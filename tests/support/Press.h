@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+
+// Clicks the main window's key with this caption, as the keypad's keys and
+// the buttons read: "1" to "9", "0", "00", "10" to "90", "戻る", "進む",
+// "更新", "登録", "Go". A caption the window does not have fails the test.
+void Press(const std::string& caption);
