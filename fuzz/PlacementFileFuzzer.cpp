@@ -3,7 +3,6 @@
 #include "ScratchFolder.h"
 #include "core/Placement.h"
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -12,31 +11,11 @@
 
 namespace {
 
-enum Bound { kLeft, kTop, kWidth, kHeight };
-
-// A window that records which bound changed, in order.
-class RecordingWindow : public core::PlacementTarget {
-public:
-    explicit RecordingWindow(std::array<int, 4> start) : bounds(start) {}
-    std::array<int, 4> bounds;
-    std::vector<Bound> changes;
-
-    int GetLeft() const override { return bounds[kLeft]; }
-    int GetTop() const override { return bounds[kTop]; }
-    int GetWidth() const override { return bounds[kWidth]; }
-    int GetHeight() const override { return bounds[kHeight]; }
-    void SetLeft(int value) override { Set(kLeft, value); }
-    void SetTop(int value) override { Set(kTop, value); }
-    void SetWidth(int value) override { Set(kWidth, value); }
-    void SetHeight(int value) override { Set(kHeight, value); }
-
-private:
-    void Set(Bound bound, int value)
-    {
-        bounds[bound] = value;
-        changes.push_back(bound);
-    }
-};
+// The file's values in the order it holds them.
+std::vector<std::optional<int>> InFileOrder(const core::PlacementFile& file)
+{
+    return {file.Left, file.Top, file.Width, file.Height};
+}
 
 // The numbers at the start of the file as scanf's "%d" reads them, as far
 // as the C library can say: it stops before a number whose digits run so
@@ -76,34 +55,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ScratchFolder& folder = Folder();
     const std::string path = folder.Put("Korvane.ini", bytes);
 
-    const std::array<int, 4> designed = {305, 250, 939, 707};
-    RecordingWindow window(designed);
-    core::ReadPlacementFile(window, path);
+    const core::PlacementFile read = core::ReadPlacementFile(path);
 
     // The file supplies Left, Top, Width, Height in that order, so the values
-    // it gives are always the first n of them; they apply in the order
-    // Width, Height, Left, Top, each once.
-    const std::size_t n = window.changes.size();
-    Require(n <= 4, "each bound changes at most once");
-    std::vector<Bound> expected;
-    for (const Bound bound : {kWidth, kHeight, kLeft, kTop})
-        if (static_cast<std::size_t>(bound) < n) expected.push_back(bound);
-    Require(window.changes == expected, "the file's first n values apply as Width, Height, Left, Top");
-    for (std::size_t i = n; i < 4; ++i) Require(window.bounds[i] == designed[i], "the rest keep their value");
+    // it gives are always the first n of them.
+    const std::vector<std::optional<int>> values = InFileOrder(read);
+    std::size_t n = 0;
+    while (n < values.size() && values[n]) ++n;
+    for (std::size_t i = n; i < values.size(); ++i) Require(!values[i], "no value after a missing one");
 
     bool complete = false;
     const std::vector<int> numbers = ScanfNumbers(bytes, complete);
     if (complete) {
         Require(numbers.size() == n, "as many values as scanf reads");
-        for (std::size_t i = 0; i < n; ++i) Require(window.bounds[i] == numbers[i], "the values scanf reads");
+        for (std::size_t i = 0; i < n; ++i) Require(*values[i] == numbers[i], "the values scanf reads");
     }
 
-    // Whatever the window holds, written and read back into another window,
-    // gives the same four bounds.
+    // The bounds a window holds after it (the designed ones where the file
+    // says nothing), written and read back, are the same bounds.
+    const core::ScreenRect bounds{read.Left.value_or(305), read.Top.value_or(250), read.Width.value_or(939),
+                                  read.Height.value_or(707)};
     const std::string copy = folder.File("copy.ini");
-    core::WritePlacementFile(window, copy);
-    RecordingWindow other({1, 2, 3, 4});
-    core::ReadPlacementFile(other, copy);
-    Require(other.bounds == window.bounds, "bounds written and read back are the same bounds");
+    core::WritePlacementFile(bounds, copy);
+    Require(core::ReadPlacementFile(copy) ==
+                core::PlacementFile{bounds.Left, bounds.Top, bounds.Width, bounds.Height},
+            "bounds written and read back are the same bounds");
     return 0;
 }

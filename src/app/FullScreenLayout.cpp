@@ -1,13 +1,12 @@
 #include "app/FullScreenLayout.h"
 
+#include "forms/FormPlacement.h"
+
 void FullScreenLayout::Enter()
 {
     if (active_) return;
     active_ = true;
-    before_.left = form_.GetLeft();
-    before_.top = form_.GetTop();
-    before_.width = form_.GetWidth();
-    before_.height = form_.GetHeight();
+    before_ = forms::PlacementOf(form_);
     for (Gtk::Widget* child : form_.Client().get_children()) {
         if (child == &pane_.Widget() || !child->get_visible()) continue;
         child->hide();
@@ -24,8 +23,4 @@ void FullScreenLayout::Leave()
     hidden_.clear();
 }
 
-const core::PlacementTarget& FullScreenLayout::Placement() const
-{
-    if (active_) return before_;
-    return form_;
-}
+core::ScreenRect FullScreenLayout::Placement() const { return active_ ? before_ : forms::PlacementOf(form_); }

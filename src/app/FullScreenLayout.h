@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Placement.h"
+#include "core/ScreenRect.h"
 #include "forms/TControl.h"
 #include "forms/TForm.h"
 
@@ -20,24 +20,12 @@ public:
     void Leave();
     bool Active() const { return active_; }
     // The window's rectangle to save: while full screen, the one from before.
-    const core::PlacementTarget& Placement() const;
+    core::ScreenRect Placement() const;
 
 private:
-    struct Rectangle : core::PlacementTarget {
-        int left = 0, top = 0, width = 0, height = 0;
-        int GetLeft() const override { return left; }
-        int GetTop() const override { return top; }
-        int GetWidth() const override { return width; }
-        int GetHeight() const override { return height; }
-        void SetLeft(int value) override { left = value; }
-        void SetTop(int value) override { top = value; }
-        void SetWidth(int value) override { width = value; }
-        void SetHeight(int value) override { height = value; }
-    };
-
     forms::TForm& form_;
     forms::TControl& pane_;
     bool active_ = false;
-    Rectangle before_;
+    core::ScreenRect before_;
     std::vector<Gtk::Widget*> hidden_;
 };

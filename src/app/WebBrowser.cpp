@@ -11,6 +11,7 @@
 #include "forms/Application.h"
 #include "forms/Bind.h"
 #include "forms/Exceptions.h"
+#include "forms/FormPlacement.h"
 #include "forms/Messages.h"
 #include "forms/Signal.h"
 #include "forms/Style.h"
@@ -89,7 +90,7 @@ TForm1::TForm1(forms::TApplication* Owner)
     Edit2.OnChange = forms::Bind(this, &TForm1::Edit2Change);
 
     core::RemoveLeftOverTemporaries(".");  // of a run that was killed while it saved
-    core::ReadPlacementFile(*Form1);
+    forms::ApplyPlacement(*Form1, core::ReadPlacementFile());
     core::ChannelFileContents channels = core::ReadChannelFile(DefaultURL);
     Form1->ListBox1.Items.Assign(std::move(channels.entries));
     const core::ChannelFileReadResult& read = channels.result;

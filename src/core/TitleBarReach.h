@@ -1,17 +1,10 @@
 #pragma once
 
+#include "core/ScreenRect.h"
+
 #include <vector>
 
 namespace core {
-
-// A rectangle in screen pixels: a window's outer bounds or a monitor's work
-// area.
-struct ScreenRect {
-    int Left = 0;
-    int Top = 0;
-    int Width = 0;
-    int Height = 0;
-};
 
 // The part of a window's top strip (its title bar) a person must be able to
 // reach inside one work area to grab and move the window.

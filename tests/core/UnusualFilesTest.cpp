@@ -23,18 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-struct Window : core::PlacementTarget {
-    int left = 1, top = 2, width = 3, height = 4;
-    int GetLeft() const override { return left; }
-    int GetTop() const override { return top; }
-    int GetWidth() const override { return width; }
-    int GetHeight() const override { return height; }
-    void SetLeft(int v) override { left = v; }
-    void SetTop(int v) override { top = v; }
-    void SetWidth(int v) override { width = v; }
-    void SetHeight(int v) override { height = v; }
-};
-
 // A file of `size` bytes that takes no room on the disk.
 void MakeSparseFile(const fs::path& file, std::uintmax_t size)
 {
@@ -96,9 +84,10 @@ TEST_F(UnusualFilesTest, ThePlacementFileReaderRefusesAtOnceAndChangesNothing)
 {
     for (const Case& c : kCases) {
         c.make("Korvane.ini");
-        Window window;
-        ExpectRefused(c, "Korvane.ini", [&] { core::ReadPlacementFile(window); });
-        EXPECT_EQ(window.left + window.top + window.width + window.height, 10);
+        // Refused, nothing is given back to apply to the window.
+        core::PlacementFile read{1, 2, 3, 4};
+        ExpectRefused(c, "Korvane.ini", [&] { read = core::ReadPlacementFile(); });
+        EXPECT_EQ(read, (core::PlacementFile{1, 2, 3, 4}));
         fs::remove_all("Korvane.ini");
     }
 }

@@ -7,6 +7,7 @@
 
 #include "forms/Dispatch.h"
 #include "forms/Exceptions.h"
+#include "forms/FormPlacement.h"
 #include "forms/TButton.h"
 #include "forms/TEdit.h"
 #include "forms/TForm.h"
@@ -16,6 +17,7 @@
 #include <gtkmm/window.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -152,6 +154,37 @@ TEST_F(FormsTest, SizeWritesLayOutAtOnceAndOnlyWhenTheSizeChanges)
     EXPECT_EQ(form.ClientWidth(), 640);
     form.SetHeight(480);
     EXPECT_EQ(layouts, 2);
+}
+
+TEST_F(FormsTest, APlacementSetsTheSizeBeforeThePositionAndKeepsWhatItDoesNotSupply)
+{
+    using Bounds = std::vector<int>;  // Left, Top, Width, Height
+    struct Case {
+        core::PlacementFile file;
+        std::vector<Bounds> layouts;  // the bounds each layout sees
+        Bounds after;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{-20, -5, 800, 600}, {{10, 10, 800, 200}, {10, 10, 800, 600}}, {-20, -5, 800, 600}, "all four"},
+        {{40, 50, {}, {}}, {}, {40, 50, 300, 200}, "the position alone"},
+        {{40, 50, 640, {}}, {{10, 10, 640, 200}}, {40, 50, 640, 200}, "no height"},
+        {{10, 10, 300, 200}, {}, {10, 10, 300, 200}, "the form's own bounds"},
+        {{}, {}, {10, 10, 300, 200}, "nothing"},
+    };
+    for (const Case& c : cases) {
+        forms::TForm placed{nullptr, {"Test", {10, 10, 300, 200}}};
+        const auto bounds = [&] {
+            return Bounds{placed.GetLeft(), placed.GetTop(), placed.GetWidth(), placed.GetHeight()};
+        };
+        std::vector<Bounds> layouts;
+        placed.OnResize = [&](forms::TObject*) { layouts.push_back(bounds()); };
+        forms::ApplyPlacement(placed, c.file);
+        EXPECT_EQ(layouts, c.layouts) << c.what;
+        EXPECT_EQ(bounds(), c.after) << c.what;
+        const core::ScreenRect kept{c.after[0], c.after[1], c.after[2], c.after[3]};
+        EXPECT_EQ(forms::PlacementOf(placed), kept) << c.what;
+    }
 }
 
 TEST_F(FormsTest, UpDownStepsRaiseOneClickEachAndStopAtTheLimits)
