@@ -139,10 +139,12 @@ struct WebKitPane::Engine {
                            // After the guard: it asks the guard whether a
                            // request was held when a web process ends.
                            &recovery,
+                           // None of the rest ends a signal another
+                           // watcher is told of, nor reads what another
+                           // sets: among themselves they keep the order
+                           // they came in.
                            &options,
                            &dialogs,
-                           // After the gate, which notes what the menu
-                           // offers before it is trimmed.
                            &menu,
                            &steps,
                            &media,
