@@ -101,14 +101,14 @@ TForm1::TForm1(forms::TApplication* Owner)
         startNotice_ = forms::messages::ChannelFileKeptAsBackup(core::kChannelFileName,
                                                                 std::string(core::kChannelFileName) + ".bak");
     if (!startNotice_.empty())
-        noticeOnMap_ =
-            Window().signal_map_event().connect(forms::Dispatched(this, &TForm1::WindowMapped, false));
+        noticeOnMap_ = forms::Connect(Window().signal_map_event(),
+                                      forms::Dispatched(this, &TForm1::WindowMapped, false));
     NavigateToAddress(true);
 }
 
 TForm1::~TForm1()
 {
-    noticeOnMap_.disconnect();
+    noticeOnMap_.Disconnect();
     noticeOnIdle_.Cancel();
     if (Form1 == this) Form1 = nullptr;
 }
@@ -117,7 +117,7 @@ bool TForm1::WindowMapped(GdkEventAny*)
 {
     // The box waits until the window is on screen, so it has a window to
     // stand over and the user sees what it speaks of.
-    noticeOnMap_.disconnect();
+    noticeOnMap_.Disconnect();
     noticeOnIdle_.Later([this] { ShowStartNotice(); });
     return false;
 }

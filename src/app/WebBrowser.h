@@ -2,6 +2,7 @@
 
 #include "app/FullScreenLayout.h"
 #include "browser/BrowserPane.h"
+#include "forms/Connection.h"
 #include "forms/OneShot.h"
 #include "forms/TButton.h"
 #include "forms/TEdit.h"
@@ -117,7 +118,7 @@ private:
     // Said once in the error box when the window first shows (empty: nothing
     // to say): what reading the channel file passed over, and where it is kept.
     std::string startNotice_;
-    sigc::connection noticeOnMap_;
+    forms::Connection noticeOnMap_;
     forms::OneShot noticeOnIdle_;
     // False when the channel file has to survive the close as it is.
     bool rewriteChannelFile_ = true;

@@ -1,7 +1,6 @@
 #include "browser/ContextMenuTrim.h"
 
 #include "core/PageAddress.h"
-#include "forms/Signal.h"
 
 #include <algorithm>
 #include <vector>
@@ -35,14 +34,7 @@ void Trim(WebKitContextMenu* menu, const gchar* uri, std::initializer_list<WebKi
 
 }  // namespace
 
-ContextMenuTrim::ContextMenuTrim(WebKitWebView* view) : view_(view)
-{
-    forms::ConnectSignal<&ContextMenuTrim::ContextMenu>(view_, "context-menu", this);
-}
-
-ContextMenuTrim::~ContextMenuTrim() { g_signal_handlers_disconnect_by_data(view_, this); }
-
-gboolean ContextMenuTrim::ContextMenu(WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit)
+bool ContextMenuTrim::ContextMenu(WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit)
 {
     if (webkit_hit_test_result_context_is_link(hit))
         Trim(menu, webkit_hit_test_result_get_link_uri(hit),
@@ -58,7 +50,7 @@ gboolean ContextMenuTrim::ContextMenu(WebKitContextMenu* menu, GdkEvent*, WebKit
               WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW},
              {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK,
               WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK});
-    return FALSE;  // the engine shows the menu
+    return false;  // the engine shows the menu
 }
 
 }  // namespace browser

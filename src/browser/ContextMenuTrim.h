@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/PageWatcher.h"
+
 #include <webkit2/webkit2.h>
 
 #include <initializer_list>
@@ -11,17 +13,14 @@ namespace browser {
 // web address (the engine refuses a page's top-level data: or local
 // address, and the pane opens only web addresses in place of a new
 // window), saving one only for what a download may come from.
-class ContextMenuTrim {
+class ContextMenuTrim : public PageWatcher {
 public:
-    explicit ContextMenuTrim(WebKitWebView* view);
-    ~ContextMenuTrim();
+    ContextMenuTrim() = default;
     ContextMenuTrim(const ContextMenuTrim&) = delete;
     ContextMenuTrim& operator=(const ContextMenuTrim&) = delete;
 
 private:
-    gboolean ContextMenu(WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit);
-
-    WebKitWebView* view_;
+    bool ContextMenu(WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit) override;
 };
 
 }  // namespace browser

@@ -2,18 +2,13 @@
 
 #include "browser/MemoryCeiling.h"
 #include "forms/Messages.h"
-#include "forms/Signal.h"
 
 namespace browser {
 
 CrashRecovery::CrashRecovery(WebKitWebView* view, HungPageGuard& guard, ShowError showError)
     : view_(view), guard_(guard), showError_(std::move(showError))
 {
-    forms::ConnectSignal<&CrashRecovery::Terminated>(view_, "web-process-terminated", this);
-    forms::ConnectSignal<&CrashRecovery::LoadChanged>(view_, "load-changed", this);
 }
-
-CrashRecovery::~CrashRecovery() { g_signal_handlers_disconnect_by_data(view_, this); }
 
 void CrashRecovery::Terminated(WebKitWebProcessTerminationReason reason)
 {

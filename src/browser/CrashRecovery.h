@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/HungPageGuard.h"
+#include "browser/PageWatcher.h"
 
 #include <webkit2/webkit2.h>
 
@@ -17,12 +18,11 @@ namespace browser {
 // loop. A page that used more memory than the engine allows shows that
 // page at once. An end the program asked for itself (a hung page left behind) is no
 // crash.
-class CrashRecovery {
+class CrashRecovery : public PageWatcher {
 public:
     using ShowError = std::function<void(const std::string& address, const std::string& reason)>;
 
     CrashRecovery(WebKitWebView* view, HungPageGuard& guard, ShowError showError);
-    ~CrashRecovery();
     CrashRecovery(const CrashRecovery&) = delete;
     CrashRecovery& operator=(const CrashRecovery&) = delete;
 
@@ -35,8 +35,8 @@ public:
     void ViewerNavigates();
 
 private:
-    void Terminated(WebKitWebProcessTerminationReason reason);
-    void LoadChanged(WebKitLoadEvent event);
+    void Terminated(WebKitWebProcessTerminationReason reason) override;
+    void LoadChanged(WebKitLoadEvent event) override;
 
     WebKitWebView* view_;
     HungPageGuard& guard_;

@@ -2,7 +2,6 @@
 
 #include "forms/Dispatch.h"
 #include "forms/Messages.h"
-#include "forms/Signal.h"
 
 #include <glibmm/main.h>
 
@@ -32,12 +31,9 @@ struct DocumentSizeLimit::Question {
 DocumentSizeLimit::DocumentSizeLimit(WebKitWebView* view, ShowError showError)
     : view_(view), showError_(std::move(showError)), self_(std::make_shared<DocumentSizeLimit*>(this))
 {
-    forms::ConnectSignal<&DocumentSizeLimit::ProgressChanged>(view_, "notify::estimated-load-progress", this);
 }
 
-DocumentSizeLimit::~DocumentSizeLimit() { g_signal_handlers_disconnect_by_data(view_, this); }
-
-void DocumentSizeLimit::ProgressChanged(GParamSpec*) { Ask(); }
+void DocumentSizeLimit::ProgressChanged() { Ask(); }
 
 void DocumentSizeLimit::Ask()
 {

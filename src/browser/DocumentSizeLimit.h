@@ -1,7 +1,9 @@
 #pragma once
 
-#include <webkit2/webkit2.h>
+#include "browser/PageWatcher.h"
 #include "forms/OneShot.h"
+
+#include <webkit2/webkit2.h>
 
 #include <chrono>
 #include <cstdint>
@@ -15,12 +17,11 @@ namespace browser {
 // HTML for ever), once more of it has come than any real page holds: the
 // engine's processes keep all of it, and grew by gigabytes in minutes. The
 // pane then shows its own page, saying why.
-class DocumentSizeLimit {
+class DocumentSizeLimit : public PageWatcher {
 public:
     using ShowError = std::function<void(const std::string& address, const std::string& reason)>;
 
     DocumentSizeLimit(WebKitWebView* view, ShowError showError);
-    ~DocumentSizeLimit();
     DocumentSizeLimit(const DocumentSizeLimit&) = delete;
     DocumentSizeLimit& operator=(const DocumentSizeLimit&) = delete;
 
@@ -31,7 +32,7 @@ public:
 
 private:
     struct Question;
-    void ProgressChanged(GParamSpec* property);
+    void ProgressChanged() override;
     void Ask();
     void Measured(WebKitWebResource* document, std::uint64_t length);
 

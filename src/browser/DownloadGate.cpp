@@ -1,7 +1,6 @@
 #include "browser/DownloadGate.h"
 
 #include "core/PageAddress.h"
-#include "forms/Signal.h"
 
 #include <algorithm>
 #include <utility>
@@ -17,15 +16,7 @@ std::string RequestUri(WebKitURIRequest* request)
 
 }  // namespace
 
-DownloadGate::DownloadGate(WebKitWebView* view) : view_(view)
-{
-    forms::ConnectSignal<&DownloadGate::DecidePolicy>(view_, "decide-policy", this);
-    forms::ConnectSignal<&DownloadGate::LoadChanged>(view_, "load-changed", this);
-    forms::ConnectSignal<&DownloadGate::UriChanged>(view_, "notify::uri", this);
-    forms::ConnectSignal<&DownloadGate::ContextMenu>(view_, "context-menu", this);
-}
-
-DownloadGate::~DownloadGate() { g_signal_handlers_disconnect_by_data(view_, this); }
+DownloadGate::DownloadGate(WebKitWebView* view) : view_(view) {}
 
 void DownloadGate::ViewerNavigates() { viewer_ = true; }
 
@@ -62,7 +53,7 @@ bool DownloadGate::AskedFor(WebKitDownload* download)
 
 bool DownloadGate::TellRefusal() { return !std::exchange(told_, true); }
 
-gboolean DownloadGate::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type)
+bool DownloadGate::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type)
 {
     // Only watches: the pane and the saver decide.
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
@@ -70,7 +61,7 @@ gboolean DownloadGate::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicy
             WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         if (webkit_navigation_action_is_user_gesture(action)) PageOpens(true);
     }
-    return FALSE;
+    return false;
 }
 
 void DownloadGate::LoadChanged(WebKitLoadEvent event)
@@ -78,7 +69,7 @@ void DownloadGate::LoadChanged(WebKitLoadEvent event)
     if (event == WEBKIT_LOAD_COMMITTED) PageShown();
 }
 
-void DownloadGate::UriChanged(GParamSpec*)
+void DownloadGate::UriChanged()
 {
     // Outside a load, a move within the page (a fragment, a history step
     // there) is the end of the viewer's navigation too.
@@ -96,7 +87,7 @@ void DownloadGate::PageShown()
     offered_.clear();
 }
 
-gboolean DownloadGate::ContextMenu(WebKitContextMenu*, GdkEvent*, WebKitHitTestResult* hit)
+bool DownloadGate::ContextMenu(WebKitContextMenu*, GdkEvent*, WebKitHitTestResult* hit)
 {
     // What the menu offers to save is the viewer's to save (ContextMenuTrim
     // takes out what may not be saved).
@@ -107,7 +98,7 @@ gboolean DownloadGate::ContextMenu(WebKitContextMenu*, GdkEvent*, WebKitHitTestR
     if (webkit_hit_test_result_context_is_link(hit)) offer(webkit_hit_test_result_get_link_uri(hit));
     if (webkit_hit_test_result_context_is_image(hit)) offer(webkit_hit_test_result_get_image_uri(hit));
     if (webkit_hit_test_result_context_is_media(hit)) offer(webkit_hit_test_result_get_media_uri(hit));
-    return FALSE;  // the engine shows the menu
+    return false;  // the engine shows the menu
 }
 
 }  // namespace browser

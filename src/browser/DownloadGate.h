@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/PageWatcher.h"
+
 #include <webkit2/webkit2.h>
 
 #include <chrono>
@@ -14,7 +16,7 @@ namespace browser {
 // a click or key in the page (the engine's user gesture), or the context
 // menu's items for a link, image or medium. Hidden frames, timers and
 // scripts on their own never save anything.
-class DownloadGate {
+class DownloadGate : public PageWatcher {
 public:
     // How long the viewer's gesture, or the approval of a download it led
     // to, stands: long enough for a slow server to answer the click, short
@@ -22,7 +24,6 @@ public:
     static constexpr std::chrono::seconds kGestureCounts{30};
 
     explicit DownloadGate(WebKitWebView* view);
-    ~DownloadGate();
     DownloadGate(const DownloadGate&) = delete;
     DownloadGate& operator=(const DownloadGate&) = delete;
 
@@ -42,12 +43,12 @@ public:
     bool TellRefusal();
 
 private:
-    gboolean DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
-    void LoadChanged(WebKitLoadEvent event);
-    void UriChanged(GParamSpec* property);
+    bool DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) override;
+    void LoadChanged(WebKitLoadEvent event) override;
+    void UriChanged() override;
     // A page is on show: what was asked for before is done with.
     void PageShown();
-    gboolean ContextMenu(WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit);
+    bool ContextMenu(WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit) override;
     bool Armed() const;
 
     WebKitWebView* view_;

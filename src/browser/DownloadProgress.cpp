@@ -1,6 +1,7 @@
 #include "browser/DownloadProgress.h"
 
 #include "forms/Dispatch.h"
+#include "forms/Signal.h"
 
 #include <glibmm/main.h>
 #include <gtkmm/cssprovider.h>
@@ -31,7 +32,8 @@ int DownloadProgress::Add(const std::string& text, std::function<void()> stop)
     line->label.set_margin_start(8);
     line->stop.set_can_focus(false);
     const int number = line->number;
-    line->stop.signal_clicked().connect([this, number] { forms::Dispatch([&] { Clicked(number); }); });
+    line->clicked = forms::Connect(line->stop.signal_clicked(),
+                                   [this, number] { forms::Dispatch([&] { Clicked(number); }); });
     line->box.pack_start(line->label, Gtk::PACK_SHRINK);
     line->box.pack_start(line->stop, Gtk::PACK_SHRINK);
     line->box.show_all();

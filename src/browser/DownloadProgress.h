@@ -5,6 +5,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/overlay.h>
 
+#include "forms/Connection.h"
 #include "forms/OneShot.h"
 
 #include <functional>
@@ -46,6 +47,7 @@ private:
         Gtk::Label label;
         Gtk::Button stop{kStopCaption};
         std::function<void()> onStop;
+        forms::Connection clicked;  // the stop button's; last, so that it ends first
     };
     Line* Find(int line);
     void Clicked(int line);

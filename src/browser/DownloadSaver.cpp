@@ -28,16 +28,12 @@ DownloadSaver::DownloadSaver(WebKitWebView* view, Gtk::Overlay& overlay, PaneNot
       gate_(view),
       progress_(overlay)
 {
-    forms::ConnectSignal<&DownloadSaver::Started>(context_, "download-started", this);
-    // After the gate's own handler, which watches the page's navigations.
-    forms::ConnectSignal<&DownloadSaver::DecidePolicy>(view_, "decide-policy", this);
-    forms::ConnectSignal<&DownloadSaver::LoadChanged>(view_, "load-changed", this);
+    started_ = forms::ConnectSignal<&DownloadSaver::Started>(context_, "download-started", this);
 }
 
 DownloadSaver::~DownloadSaver()
 {
-    g_signal_handlers_disconnect_by_data(context_, this);
-    g_signal_handlers_disconnect_by_data(view_, this);
+    started_.Disconnect();
     sweep_.Cancel();
     transfers_.clear();
     ended_.clear();
@@ -62,25 +58,25 @@ bool DownloadSaver::ShouldSave(WebKitResponsePolicyDecision* decision)
            !webkit_response_policy_decision_is_mime_type_supported(decision);
 }
 
-gboolean DownloadSaver::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type)
+bool DownloadSaver::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type)
 {
-    if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return false;
     auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-    if (!ShouldSave(response)) return FALSE;  // the engine shows it
+    if (!ShouldSave(response)) return false;  // the engine shows it
     if (!gate_.AskedFor(response)) {
         webkit_policy_decision_ignore(decision);
         if (gate_.TellRefusal()) Refuse(forms::messages::DownloadNotAsked());
-        return TRUE;
+        return true;
     }
     if (Running() >= kMostAtOnce) {
         webkit_policy_decision_ignore(decision);
         Refuse(forms::messages::DownloadsTooMany(kMostAtOnce));
-        return TRUE;
+        return true;
     }
     ++approved_;
     approvedAt_ = std::chrono::steady_clock::now();
     webkit_policy_decision_download(decision);
-    return TRUE;
+    return true;
 }
 
 void DownloadSaver::LoadChanged(WebKitLoadEvent event)

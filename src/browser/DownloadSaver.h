@@ -3,7 +3,9 @@
 #include "browser/DownloadGate.h"
 #include "browser/DownloadProgress.h"
 #include "browser/DownloadTransfer.h"
+#include "browser/PageWatcher.h"
 #include "browser/PaneNotice.h"
+#include "forms/Connection.h"
 
 #include <gtkmm/overlay.h>
 #include <webkit2/webkit2.h>
@@ -30,7 +32,7 @@ namespace browser {
 // partial file goes. Each running download shows its progress and a stop
 // button over the pane. Its sentence shows in the pane's notice, which
 // belongs to the page on show: it goes when the next page comes.
-class DownloadSaver {
+class DownloadSaver : public PageWatcher {
 public:
     static constexpr int kMostAtOnce = 3;
 
@@ -60,9 +62,13 @@ public:
     // The progress lines of the running downloads.
     DownloadProgress& Progress() { return progress_; }
 
+    // What tells the viewer's downloads from a page's: it watches the
+    // page's navigations, so it is told of them before the saver decides.
+    PageWatcher& Gate() { return gate_; }
+
 private:
-    gboolean DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
-    void LoadChanged(WebKitLoadEvent event);
+    bool DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) override;
+    void LoadChanged(WebKitLoadEvent event) override;
     void Refuse(const std::string& sentence);
     void Started(WebKitDownload* download);
     void Ended(DownloadTransfer* transfer, const std::string& sentence);
@@ -78,6 +84,7 @@ private:
     std::list<std::unique_ptr<DownloadTransfer>> transfers_;
     std::list<std::unique_ptr<DownloadTransfer>> ended_;  // freed at the next main-loop turn
     forms::OneShot sweep_;
+    forms::Connection started_;  // the context's download-started; last, so that it ends first
 };
 
 }  // namespace browser

@@ -37,16 +37,20 @@ DownloadTransfer::DownloadTransfer(WebKitDownload* download, bool refused, const
       progress_(progress),
       ended_(std::move(ended))
 {
-    forms::ConnectSignal<&DownloadTransfer::DecideDestination>(download, "decide-destination", this);
-    forms::ConnectSignal<&DownloadTransfer::CreatedDestination>(download, "created-destination", this);
-    forms::ConnectSignal<&DownloadTransfer::ReceivedData>(download, "received-data", this);
-    forms::ConnectSignal<&DownloadTransfer::Failed>(download, "failed", this);
-    forms::ConnectSignal<&DownloadTransfer::Finished>(download, "finished", this);
+    connections_.push_back(
+        forms::ConnectSignal<&DownloadTransfer::DecideDestination>(download, "decide-destination", this));
+    connections_.push_back(
+        forms::ConnectSignal<&DownloadTransfer::CreatedDestination>(download, "created-destination", this));
+    connections_.push_back(
+        forms::ConnectSignal<&DownloadTransfer::ReceivedData>(download, "received-data", this));
+    connections_.push_back(forms::ConnectSignal<&DownloadTransfer::Failed>(download, "failed", this));
+    connections_.push_back(forms::ConnectSignal<&DownloadTransfer::Finished>(download, "finished", this));
 }
 
 DownloadTransfer::~DownloadTransfer()
 {
-    g_signal_handlers_disconnect_by_data(download_.get(), this);
+    // Before the cancel below, whose failure is no news to anyone.
+    connections_.clear();
     if (line_) progress_.Remove(*line_);
     if (!finished_) {
         webkit_download_cancel(download_.get());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/DownloadProgress.h"
+#include "forms/Connection.h"
 #include "forms/GObjectPtr.h"
 
 #include <webkit2/webkit2.h>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace browser {
 
@@ -71,6 +73,7 @@ private:
     bool stopping_ = false;
     std::string stopReason_;
     std::string failure_;
+    std::vector<forms::Connection> connections_;  // the download's
 };
 
 }  // namespace browser

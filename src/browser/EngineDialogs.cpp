@@ -7,28 +7,17 @@
 
 namespace browser {
 
-EngineDialogs::EngineDialogs(WebKitWebView* view) : view_(view)
-{
-    forms::ConnectSignal<&EngineDialogs::Print>(view_, "print", this);
-    forms::ConnectSignal<&EngineDialogs::RunFileChooser>(view_, "run-file-chooser", this);
-    forms::ConnectSignal<&EngineDialogs::RunColorChooser>(view_, "run-color-chooser", this);
-    forms::ConnectSignal<&EngineDialogs::LoadChanged>(view_, "load-changed", this);
-    forms::ConnectSignal<&EngineDialogs::Terminated>(view_, "web-process-terminated", this);
-}
+EngineDialogs::EngineDialogs(WebKitWebView* view) : view_(view) {}
 
-EngineDialogs::~EngineDialogs()
-{
-    g_signal_handlers_disconnect_by_data(view_, this);
-    CloseChooser();
-}
+EngineDialogs::~EngineDialogs() { CloseChooser(); }
 
-gboolean EngineDialogs::Print(WebKitPrintOperation*)
+bool EngineDialogs::Print(WebKitPrintOperation*)
 {
     // Handled: the engine shows no dialog and prints nothing.
-    return TRUE;
+    return true;
 }
 
-gboolean EngineDialogs::RunFileChooser(WebKitFileChooserRequest* request)
+bool EngineDialogs::RunFileChooser(WebKitFileChooserRequest* request)
 {
     CloseChooser();
     const bool multiple = webkit_file_chooser_request_get_select_multiple(request);
@@ -40,10 +29,10 @@ gboolean EngineDialogs::RunFileChooser(WebKitFileChooserRequest* request)
         gtk_file_chooser_set_filter(GTK_FILE_CHOOSER(dialog), filter);
     fileRequest_ = WEBKIT_FILE_CHOOSER_REQUEST(g_object_ref(request));
     Open<&EngineDialogs::FileChosen>(dialog);
-    return TRUE;
+    return true;
 }
 
-gboolean EngineDialogs::RunColorChooser(WebKitColorChooserRequest* request)
+bool EngineDialogs::RunColorChooser(WebKitColorChooserRequest* request)
 {
     CloseChooser();
     GtkWidget* dialog = gtk_color_chooser_dialog_new(nullptr, nullptr);
@@ -52,7 +41,7 @@ gboolean EngineDialogs::RunColorChooser(WebKitColorChooserRequest* request)
     gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(dialog), &color);
     colorRequest_ = WEBKIT_COLOR_CHOOSER_REQUEST(g_object_ref(request));
     Open<&EngineDialogs::ColorChosen>(dialog);
-    return TRUE;
+    return true;
 }
 
 template <void (EngineDialogs::*Response)(int)>
@@ -63,7 +52,7 @@ void EngineDialogs::Open(GtkWidget* dialog)
     if (GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view_)); GTK_IS_WINDOW(top))
         gtk_window_set_transient_for(GTK_WINDOW(dialog), GTK_WINDOW(top));
     gtk_window_set_modal(GTK_WINDOW(dialog), FALSE);
-    forms::ConnectSignal<Response>(dialog, "response", this);
+    response_ = forms::ConnectSignal<Response>(dialog, "response", this);
     gtk_widget_show(dialog);
 }
 
@@ -83,7 +72,7 @@ void EngineDialogs::FileChosen(int response)
     }
     if (request) g_object_unref(request);
     if (dialog) {
-        g_signal_handlers_disconnect_by_data(dialog, this);
+        response_.Disconnect();
         gtk_widget_destroy(dialog);
     }
 }
@@ -102,7 +91,7 @@ void EngineDialogs::ColorChosen(int response)
     }
     if (request) g_object_unref(request);
     if (dialog) {
-        g_signal_handlers_disconnect_by_data(dialog, this);
+        response_.Disconnect();
         gtk_widget_destroy(dialog);
     }
 }

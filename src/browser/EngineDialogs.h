@@ -1,5 +1,8 @@
 #pragma once
 
+#include "browser/PageWatcher.h"
+#include "forms/Connection.h"
+
 #include <webkit2/webkit2.h>
 
 namespace browser {
@@ -16,7 +19,7 @@ namespace browser {
 //   its web process ended) or the pane goes (the program's end);
 // - script dialogs and the sign-in box stay inside the view, non-modal
 //   (the hung-page guard closes a script dialog when the viewer moves on).
-class EngineDialogs {
+class EngineDialogs : public PageWatcher {
 public:
     explicit EngineDialogs(WebKitWebView* view);
     ~EngineDialogs();
@@ -24,11 +27,11 @@ public:
     EngineDialogs& operator=(const EngineDialogs&) = delete;
 
 private:
-    gboolean Print(WebKitPrintOperation* operation);
-    gboolean RunFileChooser(WebKitFileChooserRequest* request);
-    gboolean RunColorChooser(WebKitColorChooserRequest* request);
-    void LoadChanged(WebKitLoadEvent event);
-    void Terminated(WebKitWebProcessTerminationReason reason);
+    bool Print(WebKitPrintOperation* operation) override;
+    bool RunFileChooser(WebKitFileChooserRequest* request) override;
+    bool RunColorChooser(WebKitColorChooserRequest* request) override;
+    void LoadChanged(WebKitLoadEvent event) override;
+    void Terminated(WebKitWebProcessTerminationReason reason) override;
     void FileChosen(int response);
     void ColorChosen(int response);
     // Opens `dialog` as the one chooser, answering `Response` when it closes.
@@ -41,6 +44,7 @@ private:
     GtkWidget* chooser_ = nullptr;                       // the dialog on show, ours
     WebKitFileChooserRequest* fileRequest_ = nullptr;    // one reference, while asked
     WebKitColorChooserRequest* colorRequest_ = nullptr;  // one reference, while asked
+    forms::Connection response_;                         // the chooser's
 };
 
 }  // namespace browser

@@ -1,6 +1,6 @@
 #include "browser/HungPageGuard.h"
 
-#include "forms/Signal.h"
+#include "forms/Dispatch.h"
 
 #include <glibmm/main.h>
 
@@ -46,26 +46,9 @@ struct Question {
 
 HungPageGuard::HungPageGuard(WebKitWebView* view) : view_(view), self_(std::make_shared<HungPageGuard*>(this))
 {
-    forms::ConnectSignal<&HungPageGuard::ResponseArrived>(view_, "decide-policy", this);
-    forms::ConnectSignal<&HungPageGuard::LoadChanged>(view_, "load-changed", this);
-    forms::ConnectSignal<&HungPageGuard::LoadFailed>(view_, "load-failed", this);
-    forms::ConnectSignal<&HungPageGuard::UriChanged>(view_, "notify::uri", this);
-    forms::ConnectSignal<&HungPageGuard::ResponsivenessChanged>(view_, "notify::is-web-process-responsive",
-                                                                this);
-    forms::ConnectSignal<&HungPageGuard::ScriptDialog>(view_, "script-dialog", this);
-    forms::ConnectSignal<&HungPageGuard::Terminated>(view_, "web-process-terminated", this);
 }
 
-void HungPageGuard::WatchShownResponses()
-{
-    forms::ConnectSignal<&HungPageGuard::ResponseShown>(view_, "decide-policy", this);
-}
-
-HungPageGuard::~HungPageGuard()
-{
-    g_signal_handlers_disconnect_by_data(view_, this);
-    CloseDialog();
-}
+HungPageGuard::~HungPageGuard() { CloseDialog(); }
 
 void HungPageGuard::Request(const UserNavigation& navigation)
 {
@@ -235,7 +218,7 @@ void HungPageGuard::LoadChanged(WebKitLoadEvent event)
     }
 }
 
-gboolean HungPageGuard::LoadFailed(WebKitLoadEvent, gchar* uri, GError* error)
+bool HungPageGuard::LoadFailed(WebKitLoadEvent, const gchar* uri, GError* error)
 {
     // The viewer's load, once started, is cut short only by the page being
     // left: its `window.stop()`, or a load of its own that takes the frame
@@ -248,10 +231,10 @@ gboolean HungPageGuard::LoadFailed(WebKitLoadEvent, gchar* uri, GError* error)
          g_error_matches(error, WEBKIT_POLICY_ERROR,
                          WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)))
         RestartSoon();
-    return FALSE;  // the pane decides what shows
+    return false;  // the pane decides what shows
 }
 
-gboolean HungPageGuard::ResponseArrived(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type)
+bool HungPageGuard::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type)
 {
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return NavigationAsked(decision);
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE && leaving_ && started_ &&
@@ -265,22 +248,22 @@ gboolean HungPageGuard::ResponseArrived(WebKitPolicyDecision* decision, WebKitPo
                 if (responseTaken_) Arrived();
             });
     }
-    return FALSE;
+    return false;
 }
 
-gboolean HungPageGuard::NavigationAsked(WebKitPolicyDecision* decision)
+bool HungPageGuard::NavigationAsked(WebKitPolicyDecision* decision)
 {
-    if (!leaving_ || !LoadsAddress(*leaving_)) return FALSE;
+    if (!leaving_ || !LoadsAddress(*leaving_)) return false;
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
     if (uri && requestedUri_ == uri) {
         decided_ = true;
-        return FALSE;
+        return false;
     }
-    if (!pageShown_) return FALSE;  // no page yet that could move itself
-    if (started_ && webkit_navigation_action_is_redirect(action)) return FALSE;  // the viewer's, moved on
+    if (!pageShown_) return false;  // no page yet that could move itself
+    if (started_ && webkit_navigation_action_is_redirect(action)) return false;  // the viewer's, moved on
     // While the viewer's page is on its way, the page being left goes
     // nowhere of its own: a move of its would cut the viewer's load short
     // (an earlier request of the viewer's, replaced, goes no further either).
@@ -288,21 +271,21 @@ gboolean HungPageGuard::NavigationAsked(WebKitPolicyDecision* decision)
     // A move the page starts after the viewer's was decided, before it
     // began, has already dropped the viewer's, with no failure to say so.
     if (decided_ && !started_ && !restarted_) RestartSoon();
-    return TRUE;
+    return true;
 }
 
-gboolean HungPageGuard::ResponseShown(WebKitPolicyDecision*, WebKitPolicyDecisionType type)
+bool HungPageGuard::ResponseShown(WebKitPolicyDecision*, WebKitPolicyDecisionType type)
 {
-    if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE || !responseTaken_) return FALSE;
+    if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE || !responseTaken_) return false;
     // The viewer's page commits next, once the page being left has gone:
     // asked again until then.
     responseTaken_ = false;
     responseShown_ = true;
     AskForAnswer();
-    return FALSE;
+    return false;
 }
 
-void HungPageGuard::UriChanged(GParamSpec*)
+void HungPageGuard::UriChanged()
 {
     // The engine names the address it was asked for at once, inside the
     // request; any later change is the engine's report of a move (within the
@@ -321,17 +304,17 @@ void HungPageGuard::Terminated(WebKitWebProcessTerminationReason)
     askAgain_.Cancel();
 }
 
-void HungPageGuard::ResponsivenessChanged(GParamSpec*)
+void HungPageGuard::ResponsivenessChanged()
 {
     if ((pending_ || leaving_) && !restarted_ && !webkit_web_view_get_is_web_process_responsive(view_))
         RestartSoon();
 }
 
-gboolean HungPageGuard::ScriptDialog(WebKitScriptDialog* dialog)
+bool HungPageGuard::ScriptDialog(WebKitScriptDialog* dialog)
 {
     if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
         webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
-        return TRUE;
+        return true;
     }
     // A dialog after a move within the page, or after a request that started
     // no load, is the page's own answer to it (a handler of the fragment it
@@ -342,12 +325,12 @@ gboolean HungPageGuard::ScriptDialog(WebKitScriptDialog* dialog)
         // The user has asked to move on and the page asks again: it is in
         // the way. Answered at once (cancel), unseen.
         RestartSoon();
-        return TRUE;
+        return true;
     }
     if (leaving_ && !started_) Arrived();
     CloseDialog();
     dialog_ = webkit_script_dialog_ref(dialog);
-    return FALSE;  // the engine shows it
+    return false;  // the engine shows it
 }
 
 void HungPageGuard::CloseDialog()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/PageWatcher.h"
 #include "browser/UserNavigation.h"
 #include "forms/OneShot.h"
 
@@ -41,17 +42,17 @@ namespace browser {
 // it.
 //
 // The guard watches the view's decisions before any other watcher, so it
-// must be made before them, and its WatchShownResponses called after them.
-class HungPageGuard {
+// comes first among the view's watchers, and its ShownResponses after them.
+class HungPageGuard : public PageWatcher {
 public:
     explicit HungPageGuard(WebKitWebView* view);
     ~HungPageGuard();
     HungPageGuard(const HungPageGuard&) = delete;
     HungPageGuard& operator=(const HungPageGuard&) = delete;
 
-    // Connects the watch of the responses that reach the engine, after the
+    // The watch of the responses that reach the engine: told after the
     // view's other watchers, which may take a response first.
-    void WatchShownResponses();
+    PageWatcher& ShownResponses() { return shownResponses_; }
 
     void Request(const UserNavigation& navigation);
     // The web process has gone: carries out the request it held, if any,
@@ -77,19 +78,28 @@ public:
     static constexpr std::size_t kLongAddress = 64 * 1024;
 
 private:
-    void LoadChanged(WebKitLoadEvent event);
-    gboolean LoadFailed(WebKitLoadEvent event, gchar* uri, GError* error);
+    struct ShownResponseWatch : PageWatcher {
+        HungPageGuard& guard;
+        explicit ShownResponseWatch(HungPageGuard& owner) : guard(owner) {}
+        bool DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) override
+        {
+            return guard.ResponseShown(decision, type);
+        }
+    };
+
+    void LoadChanged(WebKitLoadEvent event) override;
+    bool LoadFailed(WebKitLoadEvent event, const gchar* uri, GError* error) override;
     // The viewer's page has answered: a response to be shown, or one that
     // another watcher of the view takes (a download, or refused).
-    gboolean ResponseArrived(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
-    gboolean ResponseShown(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+    bool DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) override;
+    bool ResponseShown(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
     // A navigation asked of the engine while the viewer's page is on its
     // way: the viewer's own, or one of the page being left, refused.
-    gboolean NavigationAsked(WebKitPolicyDecision* decision);
-    void UriChanged(GParamSpec* property);
-    void Terminated(WebKitWebProcessTerminationReason reason);
-    void ResponsivenessChanged(GParamSpec* property);
-    gboolean ScriptDialog(WebKitScriptDialog* dialog);
+    bool NavigationAsked(WebKitPolicyDecision* decision);
+    void UriChanged() override;
+    void Terminated(WebKitWebProcessTerminationReason reason) override;
+    void ResponsivenessChanged() override;
+    bool ScriptDialog(WebKitScriptDialog* dialog) override;
     void CloseDialog();
     void CarryOut(const UserNavigation& navigation, UserNavigation::Process process);
     // Sends a question to the web process and starts the clock on it.
@@ -108,6 +118,7 @@ private:
     void Restart();
 
     WebKitWebView* view_;
+    ShownResponseWatch shownResponses_{*this};
     std::optional<UserNavigation> pending_;
     // The viewer's request, from the request until its page commits or its
     // load ends: what is carried out anew if the page being left holds it.

@@ -3,6 +3,8 @@
 #include "forms/GObjectPtr.h"
 #include "forms/Signal.h"
 
+#include <array>
+
 #include <utility>
 
 namespace browser {
@@ -23,14 +25,16 @@ struct MediaLoadWatch::Resource {
     forms::GObjectPtr<WebKitWebResource> resource;
     bool media = false;
 
+    std::array<forms::Connection, 3> connections;  // last, so that they end first
+
     Resource(MediaLoadWatch& owner, WebKitWebResource* loading)
-        : watch(owner), resource(WEBKIT_WEB_RESOURCE(g_object_ref(loading)))
+        : watch(owner),
+          resource(WEBKIT_WEB_RESOURCE(g_object_ref(loading))),
+          connections{forms::ConnectSignal<&Resource::Responded>(loading, "notify::response", this),
+                      forms::ConnectSignal<&Resource::Finished>(loading, "finished", this),
+                      forms::ConnectSignal<&Resource::Failed>(loading, "failed", this)}
     {
-        forms::ConnectSignal<&Resource::Responded>(loading, "notify::response", this);
-        forms::ConnectSignal<&Resource::Finished>(loading, "finished", this);
-        forms::ConnectSignal<&Resource::Failed>(loading, "failed", this);
     }
-    ~Resource() { g_signal_handlers_disconnect_by_data(resource.get(), this); }
     Resource(const Resource&) = delete;
     Resource& operator=(const Resource&) = delete;
 
@@ -46,11 +50,9 @@ struct MediaLoadWatch::Resource {
 MediaLoadWatch::MediaLoadWatch(WebKitWebView* view, std::function<void()> loadedButMedia)
     : view_(view), loadedButMedia_(std::move(loadedButMedia))
 {
-    forms::ConnectSignal<&MediaLoadWatch::LoadChanged>(view_, "load-changed", this);
-    forms::ConnectSignal<&MediaLoadWatch::ResourceStarted>(view_, "resource-load-started", this);
 }
 
-MediaLoadWatch::~MediaLoadWatch() { g_signal_handlers_disconnect_by_data(view_, this); }
+MediaLoadWatch::~MediaLoadWatch() = default;
 
 void MediaLoadWatch::LoadChanged(WebKitLoadEvent event)
 {
@@ -73,7 +75,7 @@ void MediaLoadWatch::LoadChanged(WebKitLoadEvent event)
     }
 }
 
-void MediaLoadWatch::ResourceStarted(WebKitWebResource* resource, WebKitURIRequest*)
+void MediaLoadWatch::ResourceLoadStarted(WebKitWebResource* resource, WebKitURIRequest*)
 {
     loading_.emplace(resource, std::make_unique<Resource>(*this, resource));
 }

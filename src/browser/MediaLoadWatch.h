@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/PageWatcher.h"
+
 #include <webkit2/webkit2.h>
 
 #include <functional>
@@ -13,7 +15,7 @@ namespace browser {
 // loading, and a film's page only once the whole film is in. Watches the
 // resources of the page being loaded and tells, once a load, when the page
 // has come in with everything but the media that is still streaming.
-class MediaLoadWatch {
+class MediaLoadWatch : public PageWatcher {
 public:
     MediaLoadWatch(WebKitWebView* view, std::function<void()> loadedButMedia);
     ~MediaLoadWatch();
@@ -22,8 +24,8 @@ public:
 
 private:
     struct Resource;
-    void LoadChanged(WebKitLoadEvent event);
-    void ResourceStarted(WebKitWebResource* resource, WebKitURIRequest* request);
+    void LoadChanged(WebKitLoadEvent event) override;
+    void ResourceLoadStarted(WebKitWebResource* resource, WebKitURIRequest* request) override;
     void Ended(WebKitWebResource* resource);
     void Check();
 

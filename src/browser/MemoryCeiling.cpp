@@ -4,7 +4,6 @@
 #include "forms/Dispatch.h"
 #include "forms/Messages.h"
 #include "forms/OneShot.h"
-#include "forms/Signal.h"
 
 #include <glibmm/main.h>
 #include <unistd.h>
@@ -159,15 +158,10 @@ WebKitMemoryPressureSettings* NewMemoryPressureSettings()
 MemoryCeiling::MemoryCeiling(WebKitWebView* view, ShowError showError)
     : view_(view), showError_(std::move(showError))
 {
-    forms::ConnectSignal<&MemoryCeiling::LoadChanged>(view_, "load-changed", this);
     Watch::Get().Prepare();
 }
 
-MemoryCeiling::~MemoryCeiling()
-{
-    g_signal_handlers_disconnect_by_data(view_, this);
-    Watch::Get().Gone(this);
-}
+MemoryCeiling::~MemoryCeiling() { Watch::Get().Gone(this); }
 
 bool MemoryCeiling::EndedForMemory() { return Watch::Get().TakeEnd(); }
 

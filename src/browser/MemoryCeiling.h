@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/PageWatcher.h"
+
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
@@ -41,7 +43,7 @@ WebKitMemoryPressureSettings* NewMemoryPressureSettings();
 // It watches only while some view shows a page: a blank view runs nothing,
 // so then no timer runs. The next look comes before the fastest page could
 // have grown from what was read to kMargin past the limit.
-class MemoryCeiling {
+class MemoryCeiling : public PageWatcher {
 public:
     using ShowError = std::function<void(const std::string& address, const std::string& reason)>;
 
@@ -64,7 +66,7 @@ public:
 private:
     class Watch;
 
-    void LoadChanged(WebKitLoadEvent event);
+    void LoadChanged(WebKitLoadEvent event) override;
     // The network process was ended while this view showed a page.
     void NetworkEnded();
 

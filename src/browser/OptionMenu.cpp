@@ -62,30 +62,33 @@ OptionMenu::OptionMenu(WebKitWebView* view, Gtk::Widget& viewWidget)
     scroller_.add(list_);
     popover_.add(scroller_);
     scroller_.show_all();
-    list_.signal_row_activated().connect(forms::Dispatched(this, &OptionMenu::Chosen));
-    list_.signal_cursor_changed().connect(forms::Dispatched(this, &OptionMenu::CursorMoved));
-    popover_.signal_closed().connect(forms::Dispatched(this, &OptionMenu::PopoverClosed));
-    forms::ConnectSignal<&OptionMenu::Show>(view_, "show-option-menu", this);
+    connections_.push_back(
+        forms::Connect(list_.signal_row_activated(), forms::Dispatched(this, &OptionMenu::Chosen)));
+    connections_.push_back(
+        forms::Connect(list_.signal_cursor_changed(), forms::Dispatched(this, &OptionMenu::CursorMoved)));
+    connections_.push_back(
+        forms::Connect(popover_.signal_closed(), forms::Dispatched(this, &OptionMenu::PopoverClosed)));
     // Before the view's own handlers, which pass the events to the page.
-    forms::ConnectSignal<&OptionMenu::ViewPressed>(view_, "button-press-event", this);
-    forms::ConnectSignal<&OptionMenu::ViewReleased>(view_, "button-release-event", this);
-    forms::ConnectSignal<&OptionMenu::ViewDragged>(view_, "motion-notify-event", this);
+    connections_.push_back(forms::ConnectSignal<&OptionMenu::ViewPressed>(view_, "button-press-event", this));
+    connections_.push_back(
+        forms::ConnectSignal<&OptionMenu::ViewReleased>(view_, "button-release-event", this));
+    connections_.push_back(
+        forms::ConnectSignal<&OptionMenu::ViewDragged>(view_, "motion-notify-event", this));
 }
 
 OptionMenu::~OptionMenu()
 {
-    g_signal_handlers_disconnect_by_data(view_, this);
     refocus_.Cancel();
     Forget();
 }
 
-gboolean OptionMenu::Show(WebKitOptionMenu* menu, GdkEvent*, GdkRectangle* rectangle)
+bool OptionMenu::ShowOptionMenu(WebKitOptionMenu* menu, GdkEvent*, GdkRectangle* rectangle)
 {
     Forget();
     // The engine asks on the press; the release may have come since.
     openingPress_ = buttonDown_;
     menu_ = WEBKIT_OPTION_MENU(g_object_ref(menu));
-    forms::ConnectSignal<&OptionMenu::ClosedByPage>(menu_, "close", this);
+    closed_ = forms::ConnectSignal<&OptionMenu::ClosedByPage>(menu_, "close", this);
     const int selected = Fill();
     SizeFor(rectangle);
     select_ = rectangle ? std::optional<GdkRectangle>(*rectangle) : std::nullopt;
@@ -101,8 +104,8 @@ gboolean OptionMenu::Show(WebKitOptionMenu* menu, GdkEvent*, GdkRectangle* recta
     }
     // A click or key that moves the focus anywhere else closes the list.
     if (auto* window = dynamic_cast<Gtk::Window*>(viewWidget_.get_toplevel()))
-        focus_ = window->signal_set_focus().connect(forms::Dispatched(this, &OptionMenu::FocusMoved));
-    return TRUE;
+        focus_ = forms::Connect(window->signal_set_focus(), forms::Dispatched(this, &OptionMenu::FocusMoved));
+    return true;
 }
 
 int OptionMenu::Fill()
@@ -314,21 +317,21 @@ void OptionMenu::PopoverClosed()
     WebKitOptionMenu* menu = menu_;
     if (!menu) return;
     menu_ = nullptr;
-    focus_.disconnect();
+    focus_.Disconnect();
     openingPress_ = false;
     releasing_ = false;
-    g_signal_handlers_disconnect_by_data(menu, this);
+    closed_.Disconnect();
     webkit_option_menu_close(menu);
     g_object_unref(menu);
 }
 
 void OptionMenu::Forget()
 {
-    focus_.disconnect();
+    focus_.Disconnect();
     openingPress_ = false;
     releasing_ = false;
     if (!menu_) return;
-    g_signal_handlers_disconnect_by_data(menu_, this);
+    closed_.Disconnect();
     webkit_option_menu_close(menu_);
     g_object_unref(menu_);
     menu_ = nullptr;

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "browser/PageWatcher.h"
+#include "forms/Connection.h"
 #include "forms/OneShot.h"
 
 #include <gtkmm/popover.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/treeview.h>
 #include <gtkmm/widget.h>
-#include <sigc++/connection.h>
 #include <webkit2/webkit2.h>
 
 #include <optional>
+#include <vector>
 
 namespace browser {
 
@@ -30,7 +32,7 @@ namespace browser {
 // option and let go there takes that one, as the toolkit's own drop-downs
 // do. The view has the mouse till the release (the press was its), so the
 // list follows the pointer through the view's events meanwhile.
-class OptionMenu {
+class OptionMenu : public PageWatcher {
 public:
     // `area` covers the view exactly; the list points into it.
     OptionMenu(WebKitWebView* view, Gtk::Widget& area);
@@ -43,7 +45,7 @@ public:
     const Gtk::Widget& List() const { return popover_; }
 
 private:
-    gboolean Show(WebKitOptionMenu* menu, GdkEvent* event, GdkRectangle* rectangle);
+    bool ShowOptionMenu(WebKitOptionMenu* menu, GdkEvent* event, GdkRectangle* rectangle) override;
     // Gives the list a model over the menu's items; gives the row to select.
     int Fill();
     void SizeFor(const GdkRectangle* rectangle);
@@ -68,17 +70,20 @@ private:
     Gtk::Popover popover_;
     Gtk::ScrolledWindow scroller_;
     Gtk::TreeView list_;
-    GtkTreeViewColumn* column_;         // owned by the list
-    GtkCellRenderer* renderer_;         // owned by the column
-    WebKitOptionMenu* menu_ = nullptr;  // one reference, while shown
-    int cursor_ = -1;                   // the row the keys last chose
-    sigc::connection focus_;
+    GtkTreeViewColumn* column_;           // owned by the list
+    GtkCellRenderer* renderer_;           // owned by the column
+    WebKitOptionMenu* menu_ = nullptr;    // one reference, while shown
+    int cursor_ = -1;                     // the row the keys last chose
     std::optional<GdkRectangle> select_;  // the <select>'s place in the view
     bool buttonDown_ = false;             // the view's first button, as its events tell
     bool openingPress_ = false;           // the press that opened the list is held
     bool releasing_ = false;              // its release is with the view, which takes the focus
     bool closingPress_ = false;           // the last press closed the list, kept from the page
     forms::OneShot refocus_;
+    // Last, so that they end first.
+    forms::Connection focus_;                     // the window's, while the list shows
+    forms::Connection closed_;                    // the menu's, while shown
+    std::vector<forms::Connection> connections_;  // the list's and the view's
 };
 
 }  // namespace browser

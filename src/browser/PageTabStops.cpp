@@ -57,15 +57,11 @@ bool HoldsDialog(GtkWidget* view)
 
 PageTabStops::PageTabStops(WebKitWebView* view) : view_(GTK_WIDGET(view))
 {
-    forms::ConnectSignal<&PageTabStops::Focus>(view_, "focus", this);
-    forms::ConnectSignal<&PageTabStops::KeyPressed>(view_, "key-press-event", this);
+    focus_ = forms::ConnectSignal<&PageTabStops::Focus>(view_, "focus", this);
+    keys_ = forms::ConnectSignal<&PageTabStops::KeyPressed>(view_, "key-press-event", this);
 }
 
-PageTabStops::~PageTabStops()
-{
-    windowKeys_.disconnect();
-    g_signal_handlers_disconnect_by_data(view_, this);
-}
+PageTabStops::~PageTabStops() = default;
 
 gboolean PageTabStops::Focus(GtkDirectionType direction)
 {
@@ -143,12 +139,10 @@ void PageTabStops::WatchWindow()
 {
     GtkWidget* toplevel = gtk_widget_get_toplevel(view_);
     if (!GTK_IS_WINDOW(toplevel) || toplevel == window_) return;
-    windowKeys_.disconnect();
     window_ = toplevel;
     // Before the window's own handling, which would move the focus.
-    windowKeys_ = Glib::wrap(GTK_WINDOW(toplevel))
-                      ->signal_key_press_event()
-                      .connect(forms::Dispatched(this, &PageTabStops::WindowKeyPressed, false), false);
+    windowKeys_ = forms::Connect(Glib::wrap(GTK_WINDOW(toplevel))->signal_key_press_event(),
+                                 forms::Dispatched(this, &PageTabStops::WindowKeyPressed, false), false);
 }
 
 }  // namespace browser

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "forms/Connection.h"
+
 #include <gtk/gtk.h>
-#include <sigc++/connection.h>
 #include <webkit2/webkit2.h>
 
 #include <deque>
@@ -54,7 +55,10 @@ private:
 
     GtkWidget* view_;
     GtkWidget* window_ = nullptr;  // whose keys are watched
-    sigc::connection windowKeys_;
+    // Last, so that they end first.
+    forms::Connection windowKeys_;
+    forms::Connection focus_;
+    forms::Connection keys_;
 };
 
 }  // namespace browser

@@ -27,7 +27,8 @@ PaneNotice::PaneNotice(Gtk::Overlay& overlay)
     const auto css = Gtk::CssProvider::create();
     css->load_from_data("* { background-color: #ffffe1; color: #000000; border: 1px solid #808080; }");
     box_.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    box_.signal_button_press_event().connect(forms::Dispatched(this, &PaneNotice::Clicked, false));
+    clicked_ = forms::Connect(box_.signal_button_press_event(),
+                              forms::Dispatched(this, &PaneNotice::Clicked, false));
     box_.set_no_show_all(true);
     label_.show();
     overlay.add_overlay(box_);

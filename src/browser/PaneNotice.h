@@ -4,6 +4,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/overlay.h>
 
+#include "forms/Connection.h"
 #include "forms/OneShot.h"
 
 #include <string>
@@ -31,6 +32,7 @@ private:
     Gtk::EventBox box_;
     Gtk::Label label_;
     forms::OneShot timeout_;
+    forms::Connection clicked_;  // last, so that it ends first
 };
 
 }  // namespace browser

@@ -1,7 +1,5 @@
 #include "browser/SameDocumentSteps.h"
 
-#include "forms/Signal.h"
-
 #include <utility>
 
 namespace browser {
@@ -9,12 +7,7 @@ namespace browser {
 SameDocumentSteps::SameDocumentSteps(WebKitWebView* view, std::function<void()> finished)
     : view_(view), finished_(std::move(finished))
 {
-    forms::ConnectSignal<&SameDocumentSteps::LoadChanged>(view_, "load-changed", this);
-    forms::ConnectSignal<&SameDocumentSteps::UriChanged>(view_, "notify::uri", this);
-    forms::ConnectSignal<&SameDocumentSteps::LoadingChanged>(view_, "notify::is-loading", this);
 }
-
-SameDocumentSteps::~SameDocumentSteps() { g_signal_handlers_disconnect_by_data(view_, this); }
 
 void SameDocumentSteps::LoadChanged(WebKitLoadEvent event)
 {
@@ -36,14 +29,14 @@ void SameDocumentSteps::Requesting(const std::function<void()>& request)
     request();
 }
 
-void SameDocumentSteps::UriChanged(GParamSpec*)
+void SameDocumentSteps::UriChanged()
 {
     if (requesting_) return;
     const gchar* uri = webkit_web_view_get_uri(view_);
     if (uri && *uri && !loading_ && webkit_web_view_is_loading(view_)) stepped_ = true;
 }
 
-void SameDocumentSteps::LoadingChanged(GParamSpec*)
+void SameDocumentSteps::LoadingChanged()
 {
     if (!stepped_ || webkit_web_view_is_loading(view_)) return;
     stepped_ = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/PageWatcher.h"
+
 #include <webkit2/webkit2.h>
 
 #include <functional>
@@ -10,10 +12,9 @@ namespace browser {
 // anchor, then back or forward) changes the address while the engine counts
 // itself busy, and then ends with no load of its own. Once the engine is
 // idle again, such a step is reported as a finished navigation.
-class SameDocumentSteps {
+class SameDocumentSteps : public PageWatcher {
 public:
     SameDocumentSteps(WebKitWebView* view, std::function<void()> finished);
-    ~SameDocumentSteps();
     SameDocumentSteps(const SameDocumentSteps&) = delete;
     SameDocumentSteps& operator=(const SameDocumentSteps&) = delete;
 
@@ -23,9 +24,9 @@ public:
     void Requesting(const std::function<void()>& request);
 
 private:
-    void LoadChanged(WebKitLoadEvent event);
-    void UriChanged(GParamSpec* property);
-    void LoadingChanged(GParamSpec* property);
+    void LoadChanged(WebKitLoadEvent event) override;
+    void UriChanged() override;
+    void LoadingChanged() override;
 
     WebKitWebView* view_;
     std::function<void()> finished_;

@@ -10,6 +10,7 @@
 #include "browser/MediaLoadWatch.h"
 #include "browser/MemoryCeiling.h"
 #include "browser/OptionMenu.h"
+#include "browser/PageEvents.h"
 #include "browser/PageTabStops.h"
 #include "browser/PaneNotice.h"
 #include "browser/SameDocumentSteps.h"
@@ -112,16 +113,52 @@ struct WebKitPane::Engine {
                    }),
           options(view, pane.overlay_),
           dialogs(view),
-          menu(view),
           steps(view, [&pane] { pane.RaiseDownloadComplete(); }),
           media(view, [&pane] { pane.LoadedButMedia(); }),
           ceiling(view, [&pane](const std::string& address,
                                 const std::string& reason) { pane.ShowErrorPage(address, reason); }),
           sizeLimit(view, [&pane](const std::string& address,
                                   const std::string& reason) { pane.ShowErrorPage(address, reason); }),
-          tabStops(view)
+          tabStops(view),
+          // The order each of the view's signals is told in, the same for
+          // all of them; a watcher that handles a signal (a decision, a
+          // menu, a dialog) ends it there.
+          events(view, {
+                           // First: it sees each navigation and response
+                           // before another watcher may take it, and refuses
+                           // the page's own moves while the viewer's page is
+                           // on its way.
+                           &guard,
+                           // Before the saver: it learns of the viewer's
+                           // gestures in the navigations the saver's
+                           // decision on a response then asks about.
+                           &downloads.Gate(),
+                           // Takes a response to be saved, ending the
+                           // decision: the engine shows nothing of it.
+                           &downloads,
+                           // After the guard: it asks the guard whether a
+                           // request was held when a web process ends.
+                           &recovery,
+                           // None of the rest ends a signal another
+                           // watcher is told of, nor reads what another
+                           // sets: among themselves they keep the order
+                           // they came in.
+                           &options,
+                           &dialogs,
+                           &menu,
+                           &steps,
+                           &media,
+                           &ceiling,
+                           &sizeLimit,
+                           // After every watcher that may take a response:
+                           // what reaches it goes on to the engine.
+                           &guard.ShownResponses(),
+                           // Last: the pane reports the page to the window,
+                           // and shows its own page for a failure, once the
+                           // watchers have had their say.
+                           &pane,
+                       })
     {
-        guard.WatchShownResponses();
     }
 
     forms::GObjectPtr<WebKitWebsitePolicies> policies;
@@ -138,19 +175,23 @@ struct WebKitPane::Engine {
     MemoryCeiling ceiling;
     DocumentSizeLimit sizeLimit;
     PageTabStops tabStops;
+    // Last: made once the watchers are, and gone before them.
+    PageEvents events;
 };
 
 WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder)
     : BrowserPane(parent, bounds, tabOrder), notice_(std::make_unique<PaneNotice>(overlay_))
 {
-    overlay_.signal_map().connect(forms::Dispatched(this, &WebKitPane::Mapped));
+    mapped_ = forms::Connect(overlay_.signal_map(), forms::Dispatched(this, &WebKitPane::Mapped));
     Attach();
 }
 
 WebKitPane::~WebKitPane()
 {
     engineStart_.Cancel();
-    if (view_) g_signal_handlers_disconnect_by_data(view_, this);
+    // First, so that the view's signals reach none of the pane's handlers
+    // while the rest of it goes.
+    engine_.reset();
 }
 
 WebKitPane::Engine& WebKitPane::Live()
@@ -160,16 +201,6 @@ WebKitPane::Engine& WebKitPane::Live()
     view_ = engine_->view;
     overlay_.add(*engine_->widget);
     engine_->widget->show();
-    forms::ConnectSignal<&WebKitPane::LoadChanged>(view_, "load-changed", this);
-    forms::ConnectSignal<&WebKitPane::LoadFailed>(view_, "load-failed", this);
-    forms::ConnectSignal<&WebKitPane::LoadFailedWithTlsErrors>(view_, "load-failed-with-tls-errors", this);
-    forms::ConnectSignal<&WebKitPane::UriChanged>(view_, "notify::uri", this);
-    forms::ConnectSignal<&WebKitPane::ResourceLoadStarted>(view_, "resource-load-started", this);
-    forms::ConnectSignal<&WebKitPane::Create>(view_, "create", this);
-    forms::ConnectSignal<&WebKitPane::DecidePolicy>(view_, "decide-policy", this);
-    forms::ConnectSignal<&WebKitPane::PermissionRequested>(view_, "permission-request", this);
-    forms::ConnectSignal<&WebKitPane::EnterFullScreen>(view_, "enter-fullscreen", this);
-    forms::ConnectSignal<&WebKitPane::LeaveFullScreen>(view_, "leave-fullscreen", this);
     return *engine_;
 }
 
@@ -289,16 +320,16 @@ void WebKitPane::RaiseDownloadComplete()
     if (OnDownloadComplete) OnDownloadComplete(this);
 }
 
-gboolean WebKitPane::EnterFullScreen()
+bool WebKitPane::EnterFullScreen()
 {
     if (OnEnterFullScreen) OnEnterFullScreen(this);
-    return FALSE;
+    return false;
 }
 
-gboolean WebKitPane::LeaveFullScreen()
+bool WebKitPane::LeaveFullScreen()
 {
     if (OnLeaveFullScreen) OnLeaveFullScreen(this);
-    return FALSE;
+    return false;
 }
 
 void WebKitPane::ShowErrorPage(const std::string& address, const std::string& reason)
@@ -365,12 +396,12 @@ void WebKitPane::LoadedButMedia()
     RaiseDownloadComplete();
 }
 
-gboolean WebKitPane::LoadFailed(WebKitLoadEvent, gchar* uri, GError* error)
+bool WebKitPane::LoadFailed(WebKitLoadEvent, const gchar* uri, GError* error)
 {
     // A video or sound file the address names directly is the engine's
     // media player's to show: that hand-over is reported as a failure, and
     // the load then finishes with the player on show.
-    if (g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD)) return TRUE;
+    if (g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD)) return true;
     // A load that turned into a download, like one cut short by a newer
     // load, leaves the page on show as it was: no page of its own.
     // A server's redirect off the web fails under whatever error the engine
@@ -381,22 +412,22 @@ gboolean WebKitPane::LoadFailed(WebKitLoadEvent, gchar* uri, GError* error)
                         g_error_matches(error, WEBKIT_POLICY_ERROR,
                                         WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))) {
         superseded_ = true;
-        return TRUE;
+        return true;
     }
     const GTlsCertificateFlags certificate = std::exchange(refusedCertificate_, GTlsCertificateFlags{});
     ShowErrorPage(address, leftTheWeb ? RedirectReason(address) : FailureReason(address, error, certificate));
-    return TRUE;  // in place of the engine's page
+    return true;  // in place of the engine's page
 }
 
-gboolean WebKitPane::LoadFailedWithTlsErrors(gchar*, GTlsCertificate*, GTlsCertificateFlags errors)
+bool WebKitPane::LoadFailedWithTlsErrors(const gchar*, GTlsCertificate*, GTlsCertificateFlags errors)
 {
     // Refused, with no way to go on anyway: the failure that follows shows
     // the program's page, naming the certificate's fault.
     refusedCertificate_ = errors;
-    return FALSE;
+    return false;
 }
 
-void WebKitPane::UriChanged(GParamSpec*)
+void WebKitPane::UriChanged()
 {
     // Outside a load a new address is a same-document navigation (a fragment
     // or the history API); the address box follows it too. The address is
@@ -431,33 +462,33 @@ GtkWidget* WebKitPane::Create(WebKitNavigationAction* action)
     return nullptr;
 }
 
-gboolean WebKitPane::PermissionRequested(WebKitPermissionRequest* request)
+bool WebKitPane::PermissionRequested(WebKitPermissionRequest* request)
 {
     // Location, camera, microphone, notifications, devices, pointer lock:
     // refused at once, so that no page waits on a question nobody sees.
     webkit_permission_request_deny(request);
-    return TRUE;
+    return true;
 }
 
-gboolean WebKitPane::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type)
+bool WebKitPane::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type)
 {
-    // Downloads are the saver's to decide (it watches the view itself).
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    // Downloads are the saver's to decide, before this.
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return false;
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    if (!uri) return FALSE;
+    if (!uri) return false;
     // This decision does not say which frame navigates: an address whose
     // user info shows a false host is the engine's own block's
     // (BlockUserInfoDocuments), and one on a blocked port is refused before
     // it is loaded (Request). Without the block, user info is refused here,
     // saying why, whichever frame it is.
     const auto host = core::HostBehindUserInfo(uri);
-    if (!host || userInfoBlocked_) return FALSE;
+    if (!host || userInfoBlocked_) return false;
     webkit_policy_decision_ignore(decision);
     ShowErrorPage(uri, forms::messages::AddressHasUserInfo(*host));
-    return TRUE;
+    return true;
 }
 
 BrowserPaneFactory WebKitPaneFactory()

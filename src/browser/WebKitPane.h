@@ -1,7 +1,9 @@
 #pragma once
 
 #include "browser/BrowserPane.h"
+#include "browser/PageWatcher.h"
 #include "browser/UserNavigation.h"
+#include "forms/Connection.h"
 #include "forms/OneShot.h"
 
 #include <gtkmm/overlay.h>
@@ -24,7 +26,7 @@ class PaneNotice;
 // the first main-loop turn after the pane is first on screen, so that the
 // window appears without waiting for it; a navigation asked for before then
 // waits for it, and the last one asked for wins.
-class WebKitPane : public BrowserPane {
+class WebKitPane : public BrowserPane, private PageWatcher {
 public:
     WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder);
     ~WebKitPane() override;
@@ -45,22 +47,23 @@ private:
     bool NavigationPending() const;
     const Gtk::Widget* OptionList() const;
 
-    // The engine's signals, each run inside the dispatch point.
-    void LoadChanged(WebKitLoadEvent event);
-    gboolean LoadFailed(WebKitLoadEvent event, gchar* uri, GError* error);
-    gboolean LoadFailedWithTlsErrors(gchar* uri, GTlsCertificate* certificate, GTlsCertificateFlags errors);
-    void UriChanged(GParamSpec* property);
-    void ResourceLoadStarted(WebKitWebResource* resource, WebKitURIRequest* request);
-    GtkWidget* Create(WebKitNavigationAction* action);
-    gboolean PermissionRequested(WebKitPermissionRequest* request);
-    gboolean DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+    // The engine's signals, told after every watcher's (Engine).
+    void LoadChanged(WebKitLoadEvent event) override;
+    bool LoadFailed(WebKitLoadEvent event, const gchar* uri, GError* error) override;
+    bool LoadFailedWithTlsErrors(const gchar* uri, GTlsCertificate* certificate,
+                                 GTlsCertificateFlags errors) override;
+    void UriChanged() override;
+    void ResourceLoadStarted(WebKitWebResource* resource, WebKitURIRequest* request) override;
+    GtkWidget* Create(WebKitNavigationAction* action) override;
+    bool PermissionRequested(WebKitPermissionRequest* request) override;
+    bool DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) override;
     void RaiseDownloadComplete();
     // The page has come in but for its media, still streaming.
     void LoadedButMedia();
     // The view's element goes full screen or leaves it; the engine's own
     // handler then makes the window full screen or gives it back.
-    gboolean EnterFullScreen();
-    gboolean LeaveFullScreen();
+    bool EnterFullScreen() override;
+    bool LeaveFullScreen() override;
     // Shows the program's own page for `address` in place of the engine's.
     void ShowErrorPage(const std::string& address, const std::string& reason);
     // The first time the pane is on screen, the engine's part is made at the
@@ -94,6 +97,7 @@ private:
     // own end is then no page), then loading; it reports as that load.
     enum class ErrorPage { None, Requested, Loading } errorPage_ = ErrorPage::None;
     GTlsCertificateFlags refusedCertificate_{};  // of the load that is failing
+    forms::Connection mapped_;                   // the overlay's; last, so that it ends first
 };
 
 BrowserPaneFactory WebKitPaneFactory();

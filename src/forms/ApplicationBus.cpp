@@ -5,6 +5,7 @@
 #include "forms/ApplicationBus.h"
 
 #include "forms/Dispatch.h"
+#include "forms/Signal.h"
 #include "forms/TForm.h"
 
 #include <giomm/simpleaction.h>
@@ -30,20 +31,23 @@ bool TApplication::Register(const std::string& id, const std::vector<TAction>& a
     Unregister();
     if (id.empty() || !Gio::Application::id_is_valid(id)) return true;
     auto application = Gtk::Application::create(id);
+    std::vector<Connection> connections;
     for (const TAction& action : actions) {
         auto exported = action.TakesNumber ? Gio::SimpleAction::create(action.Name, Glib::VARIANT_TYPE_INT32)
                                            : Gio::SimpleAction::create(action.Name);
-        exported->signal_activate().connect([this, action](const Glib::VariantBase& parameter) {
-            Dispatch([&] {
-                if (!TakesInput()) return;
-                action.Execute(action.TakesNumber
-                                   ? Glib::VariantBase::cast_dynamic<Glib::Variant<int>>(parameter).get()
-                                   : 0);
-            });
-        });
+        connections.push_back(
+            Connect(exported->signal_activate(), [this, action](const Glib::VariantBase& parameter) {
+                Dispatch([&] {
+                    if (!TakesInput()) return;
+                    action.Execute(action.TakesNumber
+                                       ? Glib::VariantBase::cast_dynamic<Glib::Variant<int>>(parameter).get()
+                                       : 0);
+                });
+            }));
         application->add_action(exported);
     }
-    application->signal_activate().connect([this] { Dispatch([this] { PresentMainForm(); }); });
+    connections.push_back(
+        Connect(application->signal_activate(), [this] { Dispatch([this] { PresentMainForm(); }); }));
     try {
         // Connects to the bus and asks for the name: the one wait for the
         // bus at start.
@@ -57,7 +61,7 @@ bool TApplication::Register(const std::string& id, const std::vector<TAction>& a
         g_application_run(G_APPLICATION(application->gobj()), 0, nullptr);
         return false;
     }
-    registration_ = std::make_unique<Registration>(std::move(application));
+    registration_ = std::make_unique<Registration>(std::move(application), std::move(connections));
     return true;
 }
 

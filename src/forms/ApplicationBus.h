@@ -1,15 +1,19 @@
 #pragma once
 
 #include "forms/Application.h"
+#include "forms/Connection.h"
 
 #include <gtkmm/application.h>
+
+#include <vector>
 
 namespace forms {
 
 // The application as the session bus knows it, while it holds its ID.
 class TApplication::Registration {
 public:
-    explicit Registration(Glib::RefPtr<Gtk::Application> application) : application_(std::move(application))
+    Registration(Glib::RefPtr<Gtk::Application> application, std::vector<Connection> connections)
+        : application_(std::move(application)), connections_(std::move(connections))
     {
     }
     // Gives the ID up at once, before the process ends, and shuts the
@@ -20,6 +24,7 @@ public:
 
 private:
     Glib::RefPtr<Gtk::Application> application_;
+    std::vector<Connection> connections_;  // to the application and its actions
 };
 
 }  // namespace forms

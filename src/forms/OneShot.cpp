@@ -1,6 +1,7 @@
 #include "forms/OneShot.h"
 
 #include "forms/Dispatch.h"
+#include "forms/Signal.h"
 
 #include <algorithm>
 #include <utility>
@@ -11,7 +12,8 @@ sigc::slot<bool> OneShot::Once(std::function<void()> call)
 {
     return [this, call = std::move(call)] {
         // No longer pending once it runs: the call may ask for the next.
-        connection_ = sigc::connection();
+        // (The main loop holds the running source's slot till it returns.)
+        connection_.Disconnect();
         Dispatch(call);
         return false;
     };
@@ -20,14 +22,14 @@ sigc::slot<bool> OneShot::Once(std::function<void()> call)
 void OneShot::Later(std::function<void()> call, int priority)
 {
     Cancel();
-    connection_ = Glib::signal_idle().connect(Once(std::move(call)), priority);
+    connection_ = Connect(Glib::signal_idle(), Once(std::move(call)), priority);
 }
 
 void OneShot::After(std::chrono::milliseconds delay, std::function<void()> call)
 {
     Cancel();
-    connection_ = Glib::signal_timeout().connect(
-        Once(std::move(call)), static_cast<unsigned>(std::max<long long>(delay.count(), 0)));
+    connection_ = Connect(Glib::signal_timeout(), Once(std::move(call)),
+                          static_cast<unsigned>(std::max<long long>(delay.count(), 0)));
 }
 
 }  // namespace forms

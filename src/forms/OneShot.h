@@ -1,7 +1,8 @@
 #pragma once
 
+#include "forms/Connection.h"
+
 #include <glibmm/main.h>
-#include <sigc++/connection.h>
 
 #include <chrono>
 #include <functional>
@@ -24,13 +25,13 @@ public:
     void Later(std::function<void()> call, int priority = Glib::PRIORITY_DEFAULT_IDLE);
     void After(std::chrono::milliseconds delay, std::function<void()> call);
 
-    bool Pending() const { return connection_.connected(); }
-    void Cancel() { connection_.disconnect(); }
+    bool Pending() const { return connection_.Connected(); }
+    void Cancel() { connection_.Disconnect(); }
 
 private:
     sigc::slot<bool> Once(std::function<void()> call);
 
-    sigc::connection connection_;
+    Connection connection_;
 };
 
 }  // namespace forms

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "forms/Connection.h"
 #include "forms/Dispatch.h"
 
 #include <glib-object.h>
 #include <sigc++/functors/slot.h>
+
+#include <utility>
 
 namespace forms {
 namespace detail {
@@ -33,21 +36,33 @@ struct MemberSignal<Result (Class::*)(Args...)> {
 // Connects `Method` of `self` to the C signal `signal` of `instance`; each
 // emission runs the method inside the dispatch point, so an error shows in
 // the standard error box and never reaches GLib. A method that fails gives
-// the signal a zero result (FALSE, nullptr). Disconnect with
-// g_signal_handlers_disconnect_by_data(instance, self) before `self` goes.
+// the signal a zero result (FALSE, nullptr). The connection ends when the
+// returned object goes: `self` keeps it as a member.
 //
-//   ConnectSignal<&WebKitPane::LoadChanged>(view, "load-changed", this);
+//   loaded_ = ConnectSignal<&Resource::Finished>(resource, "finished", this);
 template <auto Method, class Class>
-gulong ConnectSignal(gpointer instance, const char* signal, Class* self)
+Connection ConnectSignal(gpointer instance, const char* signal, Class* self)
 {
     using Signal = detail::MemberSignal<decltype(Method)>;
-    return g_signal_connect(instance, signal, G_CALLBACK(&Signal::template Call<Method>), self);
+    return Connection(instance,
+                      g_signal_connect(instance, signal, G_CALLBACK(&Signal::template Call<Method>), self));
+}
+
+// Connects `slot` to a gtkmm or glibmm signal (a widget's, a timeout's);
+// `more` is what that signal's connect takes after the slot (after, an
+// interval, a priority). The connection ends when the returned object goes.
+//
+//   draw_ = Connect(area_.signal_draw(), Dispatched(this, &TUpDown::OnDraw, true));
+template <class Signal, class Slot, class... More>
+Connection Connect(Signal&& signal, Slot&& slot, More&&... more)
+{
+    return Connection(signal.connect(std::forward<Slot>(slot), std::forward<More>(more)...));
 }
 
 // The same for a gtkmm signal: a slot that runs `method` of `self` inside
 // the dispatch point and gives the signal `result` when the method fails.
 //
-//   area_.signal_draw().connect(Dispatched(this, &TUpDown::OnDraw, true));
+//   draw_ = Connect(area_.signal_draw(), Dispatched(this, &TUpDown::OnDraw, true));
 template <class Class, class Result, class... Args>
 sigc::slot<Result, Args...> Dispatched(Class* self, Result (Class::*method)(Args...), Result failed)
 {

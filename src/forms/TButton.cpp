@@ -8,7 +8,7 @@ TButton::TButton(PixelFixed& parent, const TBounds& bounds, const std::string& c
     : TControl(parent, bounds, tabOrder), button_(caption)
 {
     button_.set_focus_on_click(true);
-    button_.signal_clicked().connect(Dispatched(this, &TButton::Clicked));
+    clicked_ = Connect(button_.signal_clicked(), Dispatched(this, &TButton::Clicked));
     Attach();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/Connection.h"
 #include "forms/TControl.h"
 
 #include <gtkmm/button.h>
@@ -21,6 +22,7 @@ public:
 private:
     void Clicked();
     Gtk::Button button_;
+    Connection clicked_;
 };
 
 }  // namespace forms

@@ -15,18 +15,15 @@ TEdit::TEdit(PixelFixed& parent, const TBounds& bounds, const std::string& text,
     entry_.set_text(core::AnsiToUtf8(text_));
     entry_.set_activates_default(false);
     entry_.set_width_chars(0);
-    changed_ = entry_.signal_changed().connect(Dispatched(this, &TEdit::Typed));
-    insertHandler_ = ConnectSignal<&TEdit::Inserting>(entry_.gobj(), "insert-text", this);
-    ConnectSignal<&TEdit::Event>(entry_.gobj(), "event", this);
-    ConnectSignal<&TEdit::CatchUp>(entry_.gobj(), "grab-focus", this);  // before it selects the text
+    changed_ = Connect(entry_.signal_changed(), Dispatched(this, &TEdit::Typed));
+    inserting_ = ConnectSignal<&TEdit::Inserting>(entry_.gobj(), "insert-text", this);
+    event_ = ConnectSignal<&TEdit::Event>(entry_.gobj(), "event", this);
+    catchUp_ =
+        ConnectSignal<&TEdit::CatchUp>(entry_.gobj(), "grab-focus", this);  // before it selects the text
     Attach();
 }
 
-TEdit::~TEdit()
-{
-    StopTick();
-    g_signal_handlers_disconnect_by_data(entry_.gobj(), this);
-}
+TEdit::~TEdit() { StopTick(); }
 
 void TEdit::StopTick()
 {
@@ -41,9 +38,9 @@ void TEdit::Inserting(const gchar* text, gint length, gint* position)
     const std::string oneLine = core::WithoutLineBreaks(inserted);
     GtkEditable* editable = GTK_EDITABLE(entry_.gobj());
     g_signal_stop_emission_by_name(editable, "insert-text");
-    g_signal_handler_block(editable, insertHandler_);
+    inserting_.Block();
     gtk_editable_insert_text(editable, oneLine.data(), static_cast<gint>(oneLine.size()), position);
-    g_signal_handler_unblock(editable, insertHandler_);
+    inserting_.Unblock();
 }
 
 void TEdit::Typed()
@@ -74,9 +71,9 @@ void TEdit::SetText(const std::string& text)
 void TEdit::ShowText()
 {
     StopTick();
-    changed_.block();
+    changed_.Block();
     entry_.set_text(core::AnsiToUtf8(text_));
-    changed_.unblock();
+    changed_.Unblock();
 }
 
 void TEdit::CatchUp()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/Connection.h"
 #include "forms/TControl.h"
 
 #include <gtkmm/entry.h>
@@ -51,14 +52,17 @@ private:
     void Typed();
     // Text about to go into the box; with line breaks, it goes in without them.
     void Inserting(const gchar* text, gint length, gint* position);
-    gulong insertHandler_ = 0;
     Gtk::Entry entry_;
     std::string text_;
     bool modified_ = false;
-    sigc::connection changed_;
     // While the box still shows an older text: the frame callback that
     // brings it up to date.
     guint tick_ = 0;
+    // Last, so that they end first.
+    Connection changed_;
+    Connection inserting_;
+    Connection event_;
+    Connection catchUp_;
 };
 
 }  // namespace forms

@@ -19,7 +19,7 @@ TForm::TForm(TApplication*, const TFormDesign& design)
     }
     agreement_ =
         WindowAgreement::For(window_, design.Bounds, start, design.AutoSize, [this] { SizeChanged(); });
-    window_.signal_delete_event().connect(Dispatched(this, &TForm::OnDelete, true));
+    delete_ = Connect(window_.signal_delete_event(), Dispatched(this, &TForm::OnDelete, true));
 }
 
 TForm::~TForm() = default;

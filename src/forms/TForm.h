@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/Connection.h"
 #include "forms/PixelFixed.h"
 #include "forms/TObject.h"
 
@@ -80,6 +81,7 @@ private:
     bool modal_ = false;
     bool closing_ = false;
     std::vector<TStatusBar*> bottomDocked_;
+    Connection delete_;
 };
 
 }  // namespace forms

@@ -21,23 +21,25 @@ TUpDown::TUpDown(PixelFixed& parent, const TBounds& bounds, int min, int max, in
     area_.get_style_context()->add_class("korvane-updown");
     area_.set_can_focus(true);
     area_.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::KEY_PRESS_MASK);
-    area_.signal_draw().connect(Dispatched(this, &TUpDown::OnDraw, true));
-    area_.signal_button_press_event().connect(Dispatched(this, &TUpDown::OnPress, true));
-    area_.signal_button_release_event().connect(Dispatched(this, &TUpDown::OnRelease, true));
-    area_.signal_key_press_event().connect(Dispatched(this, &TUpDown::OnKey, false));
-    letGo_ = {
-        area_.signal_grab_broken_event().connect(Dispatched(this, &TUpDown::OnGrabBroken, false)),
-        area_.signal_focus_out_event().connect(Dispatched(this, &TUpDown::OnFocusOut, false)),
-        area_.signal_grab_notify().connect(Dispatched(this, &TUpDown::OnGrabNotify)),
-        area_.signal_unmap().connect(Dispatched(this, &TUpDown::LetGo)),
-    };
+    connections_.push_back(Connect(area_.signal_draw(), Dispatched(this, &TUpDown::OnDraw, true)));
+    connections_.push_back(
+        Connect(area_.signal_button_press_event(), Dispatched(this, &TUpDown::OnPress, true)));
+    connections_.push_back(
+        Connect(area_.signal_button_release_event(), Dispatched(this, &TUpDown::OnRelease, true)));
+    connections_.push_back(Connect(area_.signal_key_press_event(), Dispatched(this, &TUpDown::OnKey, false)));
+    connections_.push_back(
+        Connect(area_.signal_grab_broken_event(), Dispatched(this, &TUpDown::OnGrabBroken, false)));
+    connections_.push_back(
+        Connect(area_.signal_focus_out_event(), Dispatched(this, &TUpDown::OnFocusOut, false)));
+    connections_.push_back(Connect(area_.signal_grab_notify(), Dispatched(this, &TUpDown::OnGrabNotify)));
+    connections_.push_back(Connect(area_.signal_unmap(), Dispatched(this, &TUpDown::LetGo)));
     Attach();
 }
 
 TUpDown::~TUpDown()
 {
     // The widget outlives this body for a moment and may still be unmapped.
-    for (sigc::connection& connection : letGo_) connection.disconnect();
+    connections_.clear();
     StopRepeat();
 }
 
@@ -88,14 +90,14 @@ bool TUpDown::OnPress(GdkEventButton* event)
     area_.queue_draw();
     Step(held_);
     StopRepeat();
-    repeat_ = Glib::signal_timeout().connect(Dispatched(this, &TUpDown::FirstRepeat, false), kFirstRepeatMs);
+    repeat_ = Connect(Glib::signal_timeout(), Dispatched(this, &TUpDown::FirstRepeat, false), kFirstRepeatMs);
     return true;
 }
 
 bool TUpDown::FirstRepeat()
 {
     Repeat();
-    repeat_ = Glib::signal_timeout().connect(Dispatched(this, &TUpDown::Repeat, false), kRepeatMs);
+    repeat_ = Connect(Glib::signal_timeout(), Dispatched(this, &TUpDown::Repeat, false), kRepeatMs);
     return false;  // the steady repeat takes over
 }
 
@@ -105,7 +107,7 @@ bool TUpDown::Repeat()
     return true;
 }
 
-void TUpDown::StopRepeat() { repeat_.disconnect(); }
+void TUpDown::StopRepeat() { repeat_.Disconnect(); }
 
 bool TUpDown::OnRelease(GdkEventButton*)
 {

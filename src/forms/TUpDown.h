@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/Connection.h"
 #include "forms/TControl.h"
 #include "forms/UpDownArea.h"
 
@@ -64,9 +65,9 @@ private:
     int min_, max_;
     std::int16_t position_;
     TUDBtnType held_ = TUDBtnType::btNext;
-    sigc::connection repeat_;
-    std::vector<sigc::connection> letGo_;
     bool pressed_ = false;
+    Connection repeat_;
+    std::vector<Connection> connections_;  // the area's
 };
 
 }  // namespace forms

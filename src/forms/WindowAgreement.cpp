@@ -37,22 +37,19 @@ WindowAgreement::WindowAgreement(Gtk::Window& window, const TBounds& design, con
     MoveNative();
     ApplyNativeSize();
     window_.add_events(Gdk::PROPERTY_CHANGE_MASK);
-    connections_ = {
-        window_.signal_configure_event().connect(Dispatched(this, &WindowAgreement::OnConfigure, false),
-                                                 false),
-        window_.signal_map_event().connect(Dispatched(this, &WindowAgreement::OnMap, false), false),
-        window_.signal_property_notify_event().connect(Dispatched(this, &WindowAgreement::OnProperty, false),
-                                                       false),
-        window_.signal_window_state_event().connect(Dispatched(this, &WindowAgreement::OnWindowState, false),
-                                                    false),
-    };
+    // The window can outlive the agreement by a moment: the connections end
+    // with it.
+    connections_.push_back(Connect(window_.signal_configure_event(),
+                                   Dispatched(this, &WindowAgreement::OnConfigure, false), false));
+    connections_.push_back(
+        Connect(window_.signal_map_event(), Dispatched(this, &WindowAgreement::OnMap, false), false));
+    connections_.push_back(Connect(window_.signal_property_notify_event(),
+                                   Dispatched(this, &WindowAgreement::OnProperty, false), false));
+    connections_.push_back(Connect(window_.signal_window_state_event(),
+                                   Dispatched(this, &WindowAgreement::OnWindowState, false), false));
 }
 
-WindowAgreement::~WindowAgreement()
-{
-    // The window can outlive the agreement by a moment.
-    for (sigc::connection& connection : connections_) connection.disconnect();
-}
+WindowAgreement::~WindowAgreement() = default;
 
 int WindowAgreement::ClientWidth() const
 {

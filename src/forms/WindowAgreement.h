@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/Connection.h"
 #include "forms/SizeRequests.h"
 #include "forms/TObject.h"
 #include "forms/WindowPhase.h"
@@ -102,7 +103,6 @@ private:
 
     const bool autoSize_;
     const std::function<void()> sizeChanged_;
-    std::vector<sigc::connection> connections_;
     WindowPhases phases_;
     // The rectangle the window was shown with, which it takes again once a
     // maximise of the window manager's own is undone.
@@ -113,6 +113,7 @@ private:
     // A window state change (maximising, restoring) is under way: until its
     // configure event the window system decides the size.
     bool stateChanging_ = false;
+    std::vector<Connection> connections_;  // the window's; last, so that they end first
 };
 
 }  // namespace forms
