@@ -75,17 +75,20 @@ protected:
     void SetUp() override { ASSERT_FALSE(bus.Address().empty()); }
 
     // Starts the program and waits for its window: by then it holds its
-    // name on the bus. Killed at the test's end if it still runs.
+    // name on the bus. Its output goes to files named after `name`.
+    static std::unique_ptr<ProgramDriver> Started(const Launch& launch, const std::string& name)
+    {
+        auto program = std::make_unique<ProgramDriver>(launch.place, ProgramLaunch{.environment = launch.environment,
+                                                                                   .folder = launch.folder,
+                                                                                   .errorFile = name + ".err",
+                                                                                   .outputFile = name + ".out"});
+        EXPECT_NE(program->FirstWindow(), 0u);
+        return program;
+    }
+    // Started, and killed at the test's end if it still runs.
     ProgramDriver& StartProgram(const Launch& launch)
     {
-        const std::string name = "program" + std::to_string(programs.size());
-        auto& program = *programs.emplace_back(std::make_unique<ProgramDriver>(
-            launch.place, ProgramLaunch{.environment = launch.environment,
-                                        .folder = launch.folder,
-                                        .errorFile = name + ".err",
-                                        .outputFile = name + ".out"}));
-        EXPECT_NE(program.FirstWindow(), 0u);
-        return program;
+        return *programs.emplace_back(Started(launch, "program" + std::to_string(programs.size())));
     }
 
     // Sends `word` with --remote from `folder`; it must be delivered.
@@ -280,7 +283,9 @@ TEST_F(RemoteTest, ASecondStartBringsTheFirstWindowToTheFrontAndItsRegistrations
     ASSERT_FALSE(display.Name().empty());
     WriteChannels(dir.path(), server, "c");
     const Launch launch{dir.path(), ProgramPlace::Display(display.Name())};
-    ProgramDriver& first = StartProgram(launch);
+    // Ends before the display does.
+    const auto program = Started(launch, "program0");
+    ProgramDriver& first = *program;
     XWindows& x = first.X();
     const auto shown = first.WindowsOnceThereAre(1);
     ASSERT_EQ(shown.size(), 1u);
