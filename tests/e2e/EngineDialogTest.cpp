@@ -64,7 +64,7 @@ TEST_P(ChooserTest, LeavesTheKeypadWorkingAndGoesWithItsPage)
     // key is pressed as its click handler.
     Press("1");  // channel 01
     ASSERT_TRUE(Loaded(server.Url("/next")));
-    EXPECT_EQ(Form1->Edit2.Text(), "01");
+    EXPECT_EQ(ChannelDisplay().Text(), "01");
     EXPECT_TRUE(PumpUntil([&] { return ShownOfType(dialog) == 0; }, 10s));
 }
 
@@ -92,8 +92,8 @@ TEST_F(EngineDialogTest, ASignInBoxLeavesTheKeypadWorkingAndGoesWithItsPage)
 {
     ShowPage("<title>page</title>");
     server.SignInRequired("/secret");
-    Form1->Edit1.SetText(server.Url("/secret"));
-    Form1->Button5.Click();  // Go
+    AddressBox().SetText(server.Url("/secret"));
+    Key("Go").Click();  // Go
     ASSERT_TRUE(PumpUntil([&] { return SignInOnShow(View()); }, 20s));
     EXPECT_EQ(ShownOfType("GtkDialog"), 0);
     EXPECT_LT(PressChannelOne(), SpeedBound(2s));

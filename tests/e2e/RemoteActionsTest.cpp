@@ -7,6 +7,7 @@
 #include "support/SessionBus.h"
 #include "support/UiTest.h"
 
+#include "app/WebBrowser.h"
 #include "app/Remote.h"
 #include "core/Keypad.h"
 

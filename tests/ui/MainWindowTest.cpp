@@ -1,6 +1,7 @@
 #include "support/ScreenInput.h"
 #include "support/UiTest.h"
 
+#include "app/WebBrowser.h"
 #include "app/Program.h"
 #include "forms/Exceptions.h"
 #include "forms/Messages.h"
