@@ -22,7 +22,10 @@ using namespace std::chrono_literals;
 
 // How the program is started in the working directory with its icon theme
 // folders set to `dataDirs`, standard error into stderr.txt.
-ProgramLaunch WithDataDirs(const std::string& dataDirs) { return {.environment = {{"XDG_DATA_DIRS", dataDirs}}}; }
+ProgramLaunch WithDataDirs(const std::string& dataDirs)
+{
+    return {.environment = {{"XDG_DATA_DIRS", dataDirs}}};
+}
 
 int StopAndWait(ProgramDriver& program)
 {

@@ -168,9 +168,9 @@ TEST_F(OptionListTest, AnOptionLongerThanTheScreenIsCutToFit)
     ASSERT_TRUE(clock);
 
     GdkRectangle monitor;
-    gdk_monitor_get_geometry(
-        gdk_display_get_monitor_at_window(gdk_display_get_default(), MainForm().Window().get_window()->gobj()),
-        &monitor);
+    gdk_monitor_get_geometry(gdk_display_get_monitor_at_window(gdk_display_get_default(),
+                                                               MainForm().Window().get_window()->gobj()),
+                             &monitor);
     EXPECT_TRUE(Probe().OptionMenuShown());
     EXPECT_GT(list->get_allocated_width(), 50);
     EXPECT_LE(list->get_allocated_width(), monitor.width);

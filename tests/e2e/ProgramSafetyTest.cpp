@@ -35,12 +35,13 @@ protected:
     void Start()
     {
         program = std::make_unique<ProgramDriver>(
-            ProgramPlace::TestDisplay(), ProgramLaunch{.environment = {
-                                                           {"HOME", dir.path().string()},
-                                                           {"XDG_DATA_HOME", (dir.path() / "data").string()},
-                                                           {"XDG_CACHE_HOME", (dir.path() / "cache").string()},
-                                                           {"XDG_CONFIG_HOME", (dir.path() / "config").string()},
-                                                       }});
+            ProgramPlace::TestDisplay(),
+            ProgramLaunch{.environment = {
+                              {"HOME", dir.path().string()},
+                              {"XDG_DATA_HOME", (dir.path() / "data").string()},
+                              {"XDG_CACHE_HOME", (dir.path() / "cache").string()},
+                              {"XDG_CONFIG_HOME", (dir.path() / "config").string()},
+                          }});
         window = program->FirstWindow();
         ASSERT_NE(window, 0u);
     }

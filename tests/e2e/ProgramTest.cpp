@@ -252,7 +252,8 @@ protected:
         ProgramLaunch launch;
         launch.inProcess = [folder = dir.path().string()] {
             const std::string old = ReadBytes("urls.txt");
-            if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+            if (unshare(CLONE_NEWNS) == 0 &&
+                mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                 mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0 && chdir(folder.c_str()) == 0) {
                 WriteBytes("urls.txt", old);
                 std::ofstream fill("fill", std::ios::binary);

@@ -7,8 +7,8 @@
 #include "support/SessionBus.h"
 #include "support/UiTest.h"
 
-#include "app/WebBrowser.h"
 #include "app/Remote.h"
+#include "app/WebBrowser.h"
 #include "core/Keypad.h"
 
 #include <gio/gio.h>

@@ -33,7 +33,8 @@ namespace fs = std::filesystem;
 // How a process is started: its folder, where it runs (the test's display
 // unless said), changes to its environment.
 struct Launch {
-    Launch(fs::path folder_, ProgramPlace place_ = ProgramPlace::TestDisplay(), ProgramEnvironment environment_ = {})
+    Launch(fs::path folder_, ProgramPlace place_ = ProgramPlace::TestDisplay(),
+           ProgramEnvironment environment_ = {})
         : folder(std::move(folder_)), place(std::move(place_)), environment(std::move(environment_))
     {
     }
@@ -47,9 +48,8 @@ using Result = ProgramDriver::Run;
 // Runs the program with `arguments` to its end.
 Result RunProgram(const Launch& launch, const std::vector<std::string>& arguments)
 {
-    return ProgramDriver::RunToEnd(launch.place, {.arguments = arguments,
-                                                  .environment = launch.environment,
-                                                  .folder = launch.folder});
+    return ProgramDriver::RunToEnd(
+        launch.place, {.arguments = arguments, .environment = launch.environment, .folder = launch.folder});
 }
 
 // A channel file whose channel n holds `prefix` and n as its page (/a7).
@@ -78,10 +78,11 @@ protected:
     // name on the bus. Its output goes to files named after `name`.
     static std::unique_ptr<ProgramDriver> Started(const Launch& launch, const std::string& name)
     {
-        auto program = std::make_unique<ProgramDriver>(launch.place, ProgramLaunch{.environment = launch.environment,
-                                                                                   .folder = launch.folder,
-                                                                                   .errorFile = name + ".err",
-                                                                                   .outputFile = name + ".out"});
+        auto program =
+            std::make_unique<ProgramDriver>(launch.place, ProgramLaunch{.environment = launch.environment,
+                                                                        .folder = launch.folder,
+                                                                        .errorFile = name + ".err",
+                                                                        .outputFile = name + ".out"});
         EXPECT_NE(program->FirstWindow(), 0u);
         return program;
     }
@@ -211,7 +212,8 @@ TEST_F(RemoteTest, WithNoProgramItSaysSoAtOnceWithoutADisplay)
     };
     for (const Case& c : cases) {
         for (const char* word : {"up", "down", "42"}) {
-            const Result sent = RunProgram({dir.path(), ProgramPlace::NoDisplay(), c.environment}, {"--remote", word});
+            const Result sent =
+                RunProgram({dir.path(), ProgramPlace::NoDisplay(), c.environment}, {"--remote", word});
             EXPECT_EQ(sent.status, 1) << c.what << " " << word << ": " << sent.err;
             EXPECT_LT(sent.took, floor.took + SpeedBound(1s)) << c.what << " " << word;
             EXPECT_EQ(sent.err.rfind("Korvane: ", 0), 0u) << sent.err;

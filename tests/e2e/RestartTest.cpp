@@ -36,7 +36,8 @@ protected:
                                                {"XDG_CACHE_HOME", (dir.path() / "cache").string()}}});
         const XWindows::Window window = program.FirstWindow();
         const int before = server.Requests(path);
-        EXPECT_TRUE(window && program.ClickKeyOneUntil(window, [&] { return server.Requests(path) > before; }));
+        EXPECT_TRUE(window &&
+                    program.ClickKeyOneUntil(window, [&] { return server.Requests(path) > before; }));
         EXPECT_TRUE(PumpUntil(done, 30s));
         program.Signal(SIGTERM);
         EXPECT_EQ(program.ExitStatus(), 0) << program.ErrorOutput();

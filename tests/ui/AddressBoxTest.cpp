@@ -64,8 +64,8 @@ TEST_F(AddressBoxTest, WhatIsTypedStaysUntilTheUserMovesOn)
         const char* move;
         forms::TButton* button;
     };
-    for (const Case& c : {Case{"Go", &Key("Go")}, Case{"戻る", &Key("戻る")},
-                          Case{"進む", &Key("進む")}, Case{"更新", &Key("更新")}}) {
+    for (const Case& c : {Case{"Go", &Key("Go")}, Case{"戻る", &Key("戻る")}, Case{"進む", &Key("進む")},
+                          Case{"更新", &Key("更新")}}) {
         SCOPED_TRACE(c.move);
         AddressBox().Type("half-typ");
         Pane().location = u"http://example.com/finished";

@@ -1,8 +1,8 @@
 #include "support/ScreenInput.h"
 #include "support/UiTest.h"
 
-#include "app/WebBrowser.h"
 #include "app/Program.h"
+#include "app/WebBrowser.h"
 #include "forms/Exceptions.h"
 #include "forms/Messages.h"
 #include "forms/ToolkitLimits.h"
