@@ -129,10 +129,6 @@ TEST_F(EngineDialogTest, APrintLoopNeverHoldsTheKeypad)
 #include "support/XWindows.h"
 
 #include <csignal>
-#include <cstdlib>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 

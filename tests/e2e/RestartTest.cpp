@@ -13,9 +13,6 @@
 #include <cstdlib>
 #include <string>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
 
 using namespace std::chrono_literals;

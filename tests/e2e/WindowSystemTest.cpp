@@ -16,8 +16,6 @@
 #include <memory>
 #include <string>
 
-#include <sys/wait.h>
-
 namespace {
 
 using namespace std::chrono_literals;

@@ -30,8 +30,9 @@ public:
     static ProgramPlace Display(const std::string& name);
     // No display at all, as from a console.
     static ProgramPlace NoDisplay();
-    // A Wayland session of the test's own; its windows are seen through
-    // XWayland's display, when it has one.
+    // A Wayland session of the test's own, which must outlive the drivers
+    // that run there; its windows are seen through XWayland's display, when
+    // it has one.
     static ProgramPlace Session(const WaylandSession& session);
 
     const ProgramEnvironment& Environment() const { return environment_; }
@@ -65,7 +66,10 @@ struct ProgramLaunch {
 // through the X server, which meet the window manager's focus and the
 // toolkit's grabs as a person's do. Every wait turns the test's main loop
 // meanwhile, so a server the test runs on it keeps answering the program.
-// A program still running when the driver goes is killed.
+// A program still running when the driver goes is killed. The driver keeps
+// a connection to the place's X display: on a display of the test's own
+// (ManagedDisplay), it must go before the display does, or closing that
+// connection ends the test process.
 class ProgramDriver {
 public:
     using Window = XWindows::Window;
@@ -77,7 +81,9 @@ public:
     ProgramDriver& operator=(const ProgramDriver&) = delete;
 
     pid_t Pid() const { return pid_; }
-    // The look at the place's X display; check Connected() where it matters.
+    // The look at the place's X display (check Connected() where it
+    // matters); only where the place has one, as have the input and window
+    // functions below.
     XWindows& X() { return *x_; }
     // What the program wrote on standard error so far.
     std::string ErrorOutput() const;
