@@ -20,8 +20,8 @@
 namespace {
 
 // Reads what a child writes into the pipe up to its first line end: the
-// display number or the bus address it announces once it is ready. Empty
-// when the pipe closes first (the child could not start).
+// display number the X server announces once it is ready. Empty when the
+// pipe closes first (the server could not start).
 std::string ReadLine(int fd)
 {
     std::string line;

@@ -18,7 +18,7 @@ class PrivateBus;
 class ManagedDisplay {
 public:
     ManagedDisplay();
-    // With `manager` in place of KORVANE_WINDOW_MANAGER's.
+    // With the window manager `managerName` in place of KORVANE_WINDOW_MANAGER's.
     explicit ManagedDisplay(const std::string& managerName);
     ~ManagedDisplay();
     ManagedDisplay(const ManagedDisplay&) = delete;
