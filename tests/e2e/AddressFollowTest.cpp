@@ -58,15 +58,15 @@ protected:
     void ShowWindow()
     {
         Start();
-        Form1->Show();
-        ASSERT_TRUE(PumpUntil([] { return Form1->Window().get_mapped(); }, 5s));
-        ASSERT_TRUE(Loaded(DefaultURL));
+        MainForm().Show();
+        ASSERT_TRUE(PumpUntil([] { return MainForm().Window().get_mapped(); }, 5s));
+        ASSERT_TRUE(Loaded(StartAddress()));
     }
     bool BoxShows(const std::string& text)
     {
-        const bool shown = PumpUntil([&] { return Form1->Edit1.ShownText() == text; }, 20s);
+        const bool shown = PumpUntil([&] { return AddressBox().ShownText() == text; }, 20s);
         if (!shown)
-            ADD_FAILURE() << "address box shows \"" << Form1->Edit1.ShownText() << "\", not \"" << text
+            ADD_FAILURE() << "address box shows \"" << AddressBox().ShownText() << "\", not \"" << text
                           << "\"";
         return shown;
     }
@@ -93,20 +93,20 @@ TEST_F(AddressFollowTest, TypingWhileASlowPageFinishesKeepsExactlyTheTypedText)
     server.Redirect("/typed", "/landed");
     server.Page("/landed", "<p>landed</p>");
     ShowWindow();
-    Form1->Edit1.Type(slow.Url());
-    Form1->Button5.Click();
+    AddressBox().Type(slow.Url());
+    Key("Go").Click();
     ASSERT_TRUE(PumpUntil([&] { return slow.Asked(); }, 20s));
 
     // The viewer starts on the next address while the slow page is out.
     const std::string typed = server.Url("/typed");
-    Form1->Edit1.Type(typed);
+    AddressBox().Type(typed);
     slow.Release();
     ASSERT_TRUE(Loaded(slow.Url()));
-    EXPECT_EQ(Form1->Edit1.Text(), typed);
-    EXPECT_EQ(Form1->Edit1.ShownText(), typed);
+    EXPECT_EQ(AddressBox().Text(), typed);
+    EXPECT_EQ(AddressBox().ShownText(), typed);
 
     // Sending it makes the box follow the page again.
-    Form1->Button5.Click();
+    Key("Go").Click();
     ASSERT_TRUE(Loaded(server.Url("/landed")));
     EXPECT_TRUE(BoxShows(server.Url("/landed")));
     EXPECT_EQ(server.Requests("/typed"), 1);
@@ -117,8 +117,8 @@ TEST_F(AddressFollowTest, SameDocumentStepsReachTheBox)
 {
     server.Page("/doc", "<p>one document</p>");
     ShowWindow();
-    Form1->Edit1.Type(server.Url("/doc"));
-    Form1->Button5.Click();
+    AddressBox().Type(server.Url("/doc"));
+    Key("Go").Click();
     ASSERT_TRUE(Loaded(server.Url("/doc")));
     ASSERT_TRUE(BoxShows(server.Url("/doc")));
 
@@ -127,11 +127,11 @@ TEST_F(AddressFollowTest, SameDocumentStepsReachTheBox)
     RunInPage("location.hash = 'third'");
     ASSERT_TRUE(BoxShows(server.Url("/doc?second#third")));
 
-    Form1->Button1.Click();  // 戻る
+    Key("戻る").Click();  // 戻る
     ASSERT_TRUE(BoxShows(server.Url("/doc?second")));
-    Form1->Button1.Click();  // 戻る
+    Key("戻る").Click();  // 戻る
     ASSERT_TRUE(BoxShows(server.Url("/doc")));
-    Form1->Button2.Click();  // 進む
+    Key("進む").Click();  // 進む
     ASSERT_TRUE(BoxShows(server.Url("/doc?second")));
     EXPECT_EQ(server.Requests("/doc"), 1);  // all within the one document
     EXPECT_TRUE(presenter.boxes.empty());

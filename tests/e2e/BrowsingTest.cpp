@@ -12,14 +12,14 @@ protected:
     void ShowWindow()
     {
         Start();
-        Form1->Show();
-        ASSERT_TRUE(PumpUntil([] { return Form1->Window().get_mapped(); }, 5s));
+        MainForm().Show();
+        ASSERT_TRUE(PumpUntil([] { return MainForm().Window().get_mapped(); }, 5s));
     }
     bool BoxShows(const std::string& text)
     {
-        const bool shown = PumpUntil([&] { return Form1->Edit1.Text() == text; }, 20s);
+        const bool shown = PumpUntil([&] { return AddressBox().Text() == text; }, 20s);
         if (!shown)
-            ADD_FAILURE() << "address box shows \"" << Form1->Edit1.Text() << "\", not \"" << text << "\"";
+            ADD_FAILURE() << "address box shows \"" << AddressBox().Text() << "\", not \"" << text << "\"";
         return shown;
     }
 };
@@ -29,8 +29,8 @@ TEST_F(BrowsingTest, TypedAddressLoadsAndTheBoxShowsWhereThePaneLanded)
     server.Redirect("/old", "/new");
     server.Page("/new", "<p>new</p>");
     ShowWindow();
-    Form1->Edit1.Type(server.Url("/old"));
-    Form1->Button5.Click();
+    AddressBox().Type(server.Url("/old"));
+    Key("Go").Click();
     ASSERT_TRUE(Loaded(server.Url("/new")));
     ASSERT_TRUE(BoxShows(server.Url("/new")));
     EXPECT_EQ(server.Requests("/old"), 1);
@@ -41,22 +41,22 @@ TEST_F(BrowsingTest, LinksBackForwardAndReload)
     server.Page("/a", "<style>a{display:block;width:100vw;height:100vh}</style><a href='/b'>to b</a>");
     server.Page("/b", "<p>b</p>");
     ShowWindow();
-    Form1->Edit1.Type(server.Url("/a"));
-    Form1->Button5.Click();
+    AddressBox().Type(server.Url("/a"));
+    Key("Go").Click();
     ASSERT_TRUE(Loaded(server.Url("/a")));
     ASSERT_TRUE(BoxShows(server.Url("/a")));
 
     ClickAt(GTK_WIDGET(View()), 50, 50);  // the link inside the page
     ASSERT_TRUE(BoxShows(server.Url("/b")));
 
-    Form1->Button1.Click();  // 戻る
+    Key("戻る").Click();  // 戻る
     ASSERT_TRUE(BoxShows(server.Url("/a")));
-    Form1->Button2.Click();  // 進む
+    Key("進む").Click();  // 進む
     ASSERT_TRUE(BoxShows(server.Url("/b")));
 
     const int before = server.Requests("/b");
-    Form1->Edit1.Type("typed over");
-    Form1->Button3.Click();  // 更新
+    AddressBox().Type("typed over");
+    Key("更新").Click();  // 更新
     ASSERT_TRUE(BoxShows(server.Url("/b")));
     EXPECT_EQ(server.Requests("/b"), before + 1);
     EXPECT_TRUE(presenter.boxes.empty());
@@ -73,12 +73,12 @@ TEST_F(BrowsingTest, AtStartThePageHasTheKeyboardFocusAndTheStartPageLoads)
     ShowWindow();
     ASSERT_TRUE(PumpUntil(
         [] {
-            GtkWidget* focus = gtk_window_get_focus(Form1->Window().gobj());
+            GtkWidget* focus = gtk_window_get_focus(MainForm().Window().gobj());
             return focus && WEBKIT_IS_WEB_VIEW(focus);
         },
         20s));
-    ASSERT_TRUE(Loaded(DefaultURL));
-    EXPECT_EQ(Form1->Edit1.Text(), DefaultURL);
+    ASSERT_TRUE(Loaded(StartAddress()));
+    EXPECT_EQ(AddressBox().Text(), StartAddress());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The program as a desktop sees it: the window class that task bars match to
 // the menu entry, and the icon the window shows.
 
-#include "support/Program.h"
+#include "support/ProgramDriver.h"
 #include "support/TempDir.h"
 #include "support/XWindows.h"
 
@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,30 +19,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Starts the program in the working directory with its icon theme folders
-// set to `dataDirs`, standard error into stderr.txt.
-pid_t StartWithDataDirs(const std::string& dataDirs)
+// How the program is started in the working directory with its icon theme
+// folders set to `dataDirs`, standard error into stderr.txt.
+ProgramLaunch WithDataDirs(const std::string& dataDirs)
 {
-    return StartProgram({}, {{"XDG_DATA_DIRS", dataDirs}});
+    return {.environment = {{"XDG_DATA_DIRS", dataDirs}}};
 }
 
-int StopAndWait(pid_t pid)
+int StopAndWait(ProgramDriver& program)
 {
-    kill(pid, SIGTERM);
-    return WaitForExit(pid);
-}
-
-// The program's window, once it is on show.
-XWindows::Window WaitForWindowOf(XWindows& x, pid_t pid)
-{
-    std::vector<XWindows::Window> shown;
-    XWindows::WaitFor(
-        [&] {
-            shown = x.ShownWindowsOf(pid);
-            return !shown.empty();
-        },
-        30s);
-    return shown.empty() ? 0 : shown.front();
+    program.Signal(SIGTERM);
+    return program.ExitStatus();
 }
 
 // The sizes in a _NET_WM_ICON list (width, height, then the pixels, for each
@@ -79,12 +65,12 @@ std::string DesktopEntryValue(const std::string& key)
 
 TEST(DesktopTest, TheWindowCarriesTheMenuEntrysClassAndShowsTheInstalledIcon)
 {
-    XWindows x(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
-    ASSERT_TRUE(x.Connected());
     TempDir dir;
-    const pid_t pid = StartWithDataDirs(KORVANE_BUILD_SHARE ":/usr/share");
-    const XWindows::Window window = WaitForWindowOf(x, pid);
-    ASSERT_NE(window, 0u) << ReadBytes("stderr.txt");
+    ProgramDriver program(ProgramPlace::TestDisplay(), WithDataDirs(KORVANE_BUILD_SHARE ":/usr/share"));
+    XWindows& x = program.X();
+    ASSERT_TRUE(x.Connected());
+    const XWindows::Window window = program.FirstWindow();
+    ASSERT_NE(window, 0u) << program.ErrorOutput();
 
     const auto [name, windowClass] = x.Class(window);
     EXPECT_EQ(name, "korvane");
@@ -97,24 +83,24 @@ TEST(DesktopTest, TheWindowCarriesTheMenuEntrysClassAndShowsTheInstalledIcon)
     EXPECT_TRUE(icons.sizes.count({48, 48})) << "no 48 x 48 picture";
     EXPECT_TRUE(icons.drawn);
 
-    EXPECT_EQ(StopAndWait(pid), 0) << ReadBytes("stderr.txt");
+    EXPECT_EQ(StopAndWait(program), 0) << program.ErrorOutput();
 }
 
 TEST(DesktopTest, WithoutTheIconInTheThemeTheWindowHasNoneAndNothingIsWarned)
 {
-    XWindows x(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
-    ASSERT_TRUE(x.Connected());
     TempDir dir;
     std::filesystem::create_directory("empty");
-    const pid_t pid = StartWithDataDirs((dir.path() / "empty").string());
-    const XWindows::Window window = WaitForWindowOf(x, pid);
-    ASSERT_NE(window, 0u) << ReadBytes("stderr.txt");
+    ProgramDriver program(ProgramPlace::TestDisplay(), WithDataDirs((dir.path() / "empty").string()));
+    XWindows& x = program.X();
+    ASSERT_TRUE(x.Connected());
+    const XWindows::Window window = program.FirstWindow();
+    ASSERT_NE(window, 0u) << program.ErrorOutput();
 
     EXPECT_EQ(x.Class(window).second, "korvane");
     EXPECT_TRUE(x.Cardinals(window, "_NET_WM_ICON").empty());
 
-    EXPECT_EQ(StopAndWait(pid), 0);
-    const std::string said = ReadBytes("stderr.txt");
+    EXPECT_EQ(StopAndWait(program), 0);
+    const std::string said = program.ErrorOutput();
     EXPECT_EQ(said.find("Gtk-"), std::string::npos) << said;
     EXPECT_EQ(said.find("icon"), std::string::npos) << said;
 }

@@ -64,7 +64,7 @@ TEST_P(ChooserTest, LeavesTheKeypadWorkingAndGoesWithItsPage)
     // key is pressed as its click handler.
     Press("1");  // channel 01
     ASSERT_TRUE(Loaded(server.Url("/next")));
-    EXPECT_EQ(Form1->Edit2.Text(), "01");
+    EXPECT_EQ(ChannelDisplay().Text(), "01");
     EXPECT_TRUE(PumpUntil([&] { return ShownOfType(dialog) == 0; }, 10s));
 }
 
@@ -92,8 +92,8 @@ TEST_F(EngineDialogTest, ASignInBoxLeavesTheKeypadWorkingAndGoesWithItsPage)
 {
     ShowPage("<title>page</title>");
     server.SignInRequired("/secret");
-    Form1->Edit1.SetText(server.Url("/secret"));
-    Form1->Button5.Click();  // Go
+    AddressBox().SetText(server.Url("/secret"));
+    Key("Go").Click();  // Go
     ASSERT_TRUE(PumpUntil([&] { return SignInOnShow(View()); }, 20s));
     EXPECT_EQ(ShownOfType("GtkDialog"), 0);
     EXPECT_LT(PressChannelOne(), SpeedBound(2s));
@@ -129,10 +129,6 @@ TEST_F(EngineDialogTest, APrintLoopNeverHoldsTheKeypad)
 #include "support/XWindows.h"
 
 #include <csignal>
-#include <cstdlib>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -144,43 +140,24 @@ TEST(EngineDialogProgramTest, ASignalWithAFileChooserOpenEndsAtOnceAndSaves)
     server.Page("/file", CoveringInput("file"));
     const std::string page = server.Url("/file");
     WriteBytes("urls.txt", "2\r\nabout:blank\r\n" + page + "\r\n");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        freopen("stderr.txt", "w", stderr);
-        execl(KORVANE_BINARY, KORVANE_BINARY, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    XWindows x(getenv("DISPLAY"));
-    ProgramDriver driver(x, pid, [](const auto& done, auto limit) { return bool(PumpUntil(done, limit)); });
-    const auto shown = driver.WindowsOnceThereAre(1);
-    ASSERT_EQ(shown.size(), 1u);
-    const XWindows::Window main = shown.front();
+    ProgramDriver program(ProgramPlace::TestDisplay());
+    const XWindows::Window main = program.FirstWindow();
+    ASSERT_NE(main, 0u);
     // The key "1" (channel 01), then the page, as a person clicks them.
+    ASSERT_TRUE(program.ClickKeyOneUntil(main, [&] { return server.Requests("/file") > 0; }));
     ASSERT_TRUE(PumpUntil(
         [&] {
-            driver.ClickKeyOne(main);
-            return PumpUntil([&] { return server.Requests("/file") > 0; }, 3s);
-        },
-        30s));
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            driver.Click(main, 500, 400);
-            return PumpUntil([&] { return x.ShownWindowsOf(pid).size() == 2; }, 3s);
+            program.Click(main, 500, 400);
+            return PumpUntil([&] { return program.X().ShownWindowsOf(program.Pid()).size() == 2; }, 3s);
         },
         60s))
-        << ReadBytes("stderr.txt");
+        << program.ErrorOutput();
 
-    kill(pid, SIGTERM);
-    int status = 0;
+    program.Signal(SIGTERM);
     const Clock::time_point sent = Clock::now();
-    const bool ended = PumpUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 20s);
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    ASSERT_TRUE(ended);
+    const int status = program.ExitStatus(20s);
     EXPECT_LT(Clock::now() - sent, SpeedBound(1s));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadBytes("stderr.txt");
+    EXPECT_EQ(status, 0) << program.ErrorOutput();
     EXPECT_EQ(ReadBytes("urls.txt").substr(0, 18 + page.size() + 2),
               "100\r\nabout:blank\r\n" + page + "\r\n");
     EXPECT_FALSE(ReadBytes("Korvane.ini").empty());

@@ -27,11 +27,11 @@ protected:
     // Clicks into the address box and types; true once the text is there.
     bool TypeIntoAddressBox()
     {
-        GtkWidget* box = Form1->Edit1.Widget().gobj();
+        GtkWidget* box = AddressBox().Widget().gobj();
         ScreenClick(box, 40, 8);
         if (!PumpUntil([&] { return gtk_widget_has_focus(box); }, 10s)) return false;
         ScreenType("typed");
-        return PumpUntil([&] { return Form1->Edit1.Text().find("typed") != std::string::npos; }, 10s);
+        return PumpUntil([&] { return AddressBox().Text().find("typed") != std::string::npos; }, 10s);
     }
 };
 
@@ -61,7 +61,7 @@ TEST_F(FocusTest, AfterAPagesTooltipTypingGoesIntoTheAddressBox)
     ASSERT_EQ(Evaluate("'answered'"), "answered");
     ScreenMove(view, 301, 301);
     ASSERT_TRUE(PumpUntil([&] { return TooltipShown(); }, 20s));
-    EXPECT_TRUE(TypeIntoAddressBox()) << Form1->Edit1.Text();
+    EXPECT_TRUE(TypeIntoAddressBox()) << AddressBox().Text();
 }
 
 TEST_F(FocusTest, AnOpenDropDownListDoesNotKeepTheKeyboard)
@@ -80,7 +80,7 @@ TEST_F(FocusTest, AnOpenDropDownListDoesNotKeepTheKeyboard)
         opened = PumpUntil([&] { return Probe().OptionMenuShown(); }, 5s, "the page's list to open");
     }
     ASSERT_TRUE(opened);
-    EXPECT_TRUE(TypeIntoAddressBox()) << Form1->Edit1.Text();
+    EXPECT_TRUE(TypeIntoAddressBox()) << AddressBox().Text();
     EXPECT_TRUE(PumpUntil([&] { return !Probe().OptionMenuShown(); }, 10s));
     // The page's list kept its choice: the page itself says so, after any
     // change the closing list made.

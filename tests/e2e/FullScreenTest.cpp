@@ -6,6 +6,8 @@
 #include "support/ScreenInput.h"
 #include "support/SessionBus.h"
 
+#include "app/WebBrowser.h"
+
 #include <array>
 #include <vector>
 

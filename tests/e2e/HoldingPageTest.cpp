@@ -53,7 +53,7 @@ protected:
             SCOPED_TRACE("time " + std::to_string(time));
             if (time > 1) BackToThePage();
             EXPECT_LT(PressChannelOne(), SpeedBound(1s));
-            EXPECT_EQ(Form1->Edit2.Text(), "01");
+            EXPECT_EQ(ChannelDisplay().Text(), "01");
             ASSERT_TRUE(NextOnShow());
         }
     }

@@ -44,9 +44,9 @@ protected:
             file += server.Url(path) + "\r\n";
         WriteBytes("urls.txt", file);
         Start();
-        Form1->Show();
+        MainForm().Show();
         g_signal_connect(View(), "script-dialog", G_CALLBACK(CountDialog), this);
-        ASSERT_TRUE(Loaded(DefaultURL));
+        ASSERT_TRUE(Loaded(StartAddress()));
     }
 
     // Waits for a page to start spinning (once more).
@@ -91,10 +91,10 @@ TEST_F(HungPageTest, AChannelPressLeavesAPageThatHoldsOn)
         std::string path;
         bool alerts;
     };
-    const Case cases[] = {{&Form1->Button6, "/spin", false},
-                          {&Form1->Button7, "/spin-loading", false},
-                          {&Form1->Button8, "/alerts", true},
-                          {&Form1->Button9, "/alerts-loading", true}};
+    const Case cases[] = {{&Key("1"), "/spin", false},
+                          {&Key("2"), "/spin-loading", false},
+                          {&Key("3"), "/alerts", true},
+                          {&Key("4"), "/alerts-loading", true}};
     int spins = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -108,10 +108,10 @@ TEST_F(HungPageTest, AChannelPressLeavesAPageThatHoldsOn)
 
         const int fine = server.Requests("/fine");
         Press("0");  // channel 00
-        EXPECT_EQ(Form1->Edit2.Text(), "00");
+        EXPECT_EQ(ChannelDisplay().Text(), "00");
         ASSERT_TRUE(Loaded(server.Url("/fine")));
         EXPECT_EQ(server.Requests("/fine"), fine + 1);
-        EXPECT_EQ(Form1->Edit1.Text(), server.Url("/fine"));
+        EXPECT_EQ(AddressBox().Text(), server.Url("/fine"));
         ASSERT_TRUE(Title("fine"));
         EXPECT_FALSE(DialogOnShow());
     }
@@ -122,27 +122,27 @@ TEST_F(HungPageTest, BackReloadAndGoGetThroughToo)
 {
     StartWithChannels();
     int spins = 0;
-    Form1->Edit1.SetText(server.Url("/fine"));
-    Form1->Button5.Click();  // Go
+    AddressBox().SetText(server.Url("/fine"));
+    Key("Go").Click();  // Go
     ASSERT_TRUE(Loaded(server.Url("/fine")));
 
-    Form1->Edit1.SetText(server.Url("/spin"));
-    Form1->Button5.Click();
+    AddressBox().SetText(server.Url("/spin"));
+    Key("Go").Click();
     ASSERT_TRUE(Spinning(spins));
-    Form1->Button1.Click();  // back
+    Key("戻る").Click();  // back
     ASSERT_TRUE(Loaded(server.Url("/fine")));
     ASSERT_TRUE(Title("fine"));
-    EXPECT_EQ(Form1->Edit1.Text(), server.Url("/fine"));
+    EXPECT_EQ(AddressBox().Text(), server.Url("/fine"));
 
-    Form1->Button2.Click();  // forward, to the spinning page again
+    Key("進む").Click();  // forward, to the spinning page again
     ASSERT_TRUE(Spinning(spins));
     EXPECT_EQ(webkit_web_view_get_uri(View()), server.Url("/spin"));
-    Form1->Button3.Click();  // reload: asked of the server once more
+    Key("更新").Click();  // reload: asked of the server once more
     ASSERT_TRUE(PumpUntil([&] { return server.Requests("/spin") >= 2; }, 20s));
     ASSERT_TRUE(Spinning(spins));
 
-    Form1->Edit1.SetText(server.Url("/fine"));
-    Form1->Button5.Click();
+    AddressBox().SetText(server.Url("/fine"));
+    Key("Go").Click();
     ASSERT_TRUE(Loaded(server.Url("/fine")));
     ASSERT_TRUE(Title("fine"));
     EXPECT_TRUE(presenter.boxes.empty());
@@ -180,7 +180,7 @@ TEST_F(HungPageEscapeTest, ASpinningPageIsLeftWithinASecond)
     StartWithChannels();
     Watch();
     int spins = 0;
-    for (forms::TButton* key : {&Form1->Button6, &Form1->Button7}) {  // channels 01 and 02
+    for (forms::TButton* key : {&Key("1"), &Key("2")}) {  // channels 01 and 02
         const int fine = server.Requests("/fine");
         key->Click();
         ASSERT_TRUE(Spinning(spins));
@@ -204,8 +204,8 @@ TEST_F(HungPageEscapeTest, AnAlertAfterANavigationThatLoadsNothingIsThePagesOwn)
                 "</script>");
     StartWithChannels();
     Watch();
-    Form1->Edit1.SetText(server.Url("/moves"));
-    Form1->Button5.Click();  // Go
+    AddressBox().SetText(server.Url("/moves"));
+    Key("Go").Click();  // Go
     ASSERT_TRUE(Loaded(server.Url("/moves")));
     ended = 0;
 
@@ -221,10 +221,10 @@ TEST_F(HungPageEscapeTest, AnAlertAfterANavigationThatLoadsNothingIsThePagesOwn)
         SCOPED_TRACE(c.name);
         messages.clear();
         if (c.typed.empty()) {
-            Form1->Button1.Click();  // back
+            Key("戻る").Click();  // back
         } else {
-            Form1->Edit1.SetText(c.typed);
-            Form1->Button5.Click();  // Go
+            AddressBox().SetText(c.typed);
+            Key("Go").Click();  // Go
         }
         ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); }, 20s));
         EXPECT_EQ(messages.front(), c.alert);

@@ -24,13 +24,13 @@ TEST_F(LongAddressTest, ATenMegabyteAddressDoesNotSlowTheNextChannel)
     ShowPage("<title>short</title>");
     const auto shortZap = PressChannelOne();
     ASSERT_TRUE(Loaded(server.Url("/next")));
-    EXPECT_EQ(Form1->Edit1.ShownText(), server.Url("/next"));
+    EXPECT_EQ(AddressBox().ShownText(), server.Url("/next"));
 
     // Channel 00 from now on.
     server.Page("/page", "<title>long</title><script>history.replaceState(null, '', '/page?' + 'a'.repeat(" +
                              std::to_string(kLongAddress) + "));</script>");
     Press("0");
-    ASSERT_TRUE(PumpUntil([&] { return Form1->Edit1.Text().size() > kLongAddress; }, 20s,
+    ASSERT_TRUE(PumpUntil([&] { return AddressBox().Text().size() > kLongAddress; }, 20s,
                           "the box to show the long address"));
     ASSERT_TRUE(PumpUntilIdle());
 
@@ -39,8 +39,8 @@ TEST_F(LongAddressTest, ATenMegabyteAddressDoesNotSlowTheNextChannel)
     EXPECT_LT(longZap, SpeedBound(shortZap * 2 + 500ms))
         << InMilliseconds(longZap) << " against " << InMilliseconds(shortZap);
     ASSERT_TRUE(Loaded(server.Url("/next")));
-    EXPECT_EQ(Form1->Edit2.Text(), "01");
-    EXPECT_EQ(Form1->Edit1.ShownText(), server.Url("/next"));
+    EXPECT_EQ(ChannelDisplay().Text(), "01");
+    EXPECT_EQ(AddressBox().ShownText(), server.Url("/next"));
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ protected:
 TEST_F(OptionListTest, AnOptionLongerThanTheScreenIsCutToFit)
 {
     ShowPage(CoveringSelect("<option>" + std::string(6000, 'W') + "</option><option>short</option>"));
-    const int windowWidth = Form1->Window().get_allocated_width();
+    const int windowWidth = MainForm().Window().get_allocated_width();
     ASSERT_TRUE(OpenList());
     // Drawn a few frames on: the long label has been laid out.
     const Gtk::Widget* list = Probe().OptionList();
@@ -168,14 +168,14 @@ TEST_F(OptionListTest, AnOptionLongerThanTheScreenIsCutToFit)
     ASSERT_TRUE(clock);
 
     GdkRectangle monitor;
-    gdk_monitor_get_geometry(
-        gdk_display_get_monitor_at_window(gdk_display_get_default(), Form1->Window().get_window()->gobj()),
-        &monitor);
+    gdk_monitor_get_geometry(gdk_display_get_monitor_at_window(gdk_display_get_default(),
+                                                               MainForm().Window().get_window()->gobj()),
+                             &monitor);
     EXPECT_TRUE(Probe().OptionMenuShown());
     EXPECT_GT(list->get_allocated_width(), 50);
     EXPECT_LE(list->get_allocated_width(), monitor.width);
     EXPECT_LE(list->get_allocated_width(), windowWidth);
-    EXPECT_EQ(Form1->Window().get_allocated_width(), windowWidth);  // the page sized no window
+    EXPECT_EQ(MainForm().Window().get_allocated_width(), windowWidth);  // the page sized no window
 
     EXPECT_LT(PressChannelOne(), SpeedBound(2s));
     ASSERT_TRUE(Loaded(server.Url("/next")));
@@ -191,7 +191,7 @@ TEST_F(OptionListTest, AHundredThousandOptionsOpenAtOnceAndTheKeypadAnswers)
     const std::optional<Clock::duration> opened = OpenList();
     ASSERT_TRUE(opened);
     EXPECT_LT(*opened, SpeedBound(1s));
-    EXPECT_LT(Probe().OptionList()->get_allocated_height(), Form1->Window().get_allocated_height());
+    EXPECT_LT(Probe().OptionList()->get_allocated_height(), MainForm().Window().get_allocated_height());
     EXPECT_LT(PressChannelOne(), SpeedBound(2s));
     ASSERT_TRUE(Loaded(server.Url("/next")));
 }

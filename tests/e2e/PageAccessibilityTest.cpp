@@ -5,6 +5,8 @@
 #include "support/EngineWindowTest.h"
 #include "support/ScreenInput.h"
 
+#include "app/WebBrowser.h"
+
 #include <atk/atk.h>
 
 #include <string>

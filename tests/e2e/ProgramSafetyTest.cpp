@@ -3,6 +3,7 @@
 // folders, which must be the user's alone.
 
 #include "support/LocalServer.h"
+#include "support/ProgramDriver.h"
 #include "support/Pump.h"
 #include "support/TempDir.h"
 #include "support/XWindows.h"
@@ -10,12 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -25,63 +24,37 @@ class ProgramSafetyTest : public ::testing::Test {
 protected:
     TempDir dir;
     LocalServer server;
-    XWindows screen{std::getenv("DISPLAY") ? std::getenv("DISPLAY") : ""};
-    pid_t pid = -1;
+    std::unique_ptr<ProgramDriver> program;
     XWindows::Window window = 0;
-
-    ~ProgramSafetyTest() override
-    {
-        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
 
     // Starts the program with a home, web data and settings of this test's
     // own, and waits for its window.
     void Start()
     {
-        pid = fork();
-        if (pid == 0) {
-            setenv("HOME", dir.path().c_str(), 1);
-            setenv("XDG_DATA_HOME", (dir.path() / "data").c_str(), 1);
-            setenv("XDG_CACHE_HOME", (dir.path() / "cache").c_str(), 1);
-            setenv("XDG_CONFIG_HOME", (dir.path() / "config").c_str(), 1);
-            freopen("stderr.txt", "w", stderr);
-            execl(KORVANE_BINARY, KORVANE_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                const auto shown = screen.ShownWindowsOf(pid);
-                window = shown.empty() ? 0 : shown.front();
-                return window != 0;
-            },
-            30s));
+        program = std::make_unique<ProgramDriver>(
+            ProgramPlace::TestDisplay(),
+            ProgramLaunch{.environment = {
+                              {"HOME", dir.path().string()},
+                              {"XDG_DATA_HOME", (dir.path() / "data").string()},
+                              {"XDG_CACHE_HOME", (dir.path() / "cache").string()},
+                              {"XDG_CONFIG_HOME", (dir.path() / "config").string()},
+                          }});
+        window = program->FirstWindow();
+        ASSERT_NE(window, 0u);
     }
 
-    // Presses the keypad key at (x, y) until `path` is asked for.
-    void Tune(int x, int y, const std::string& path)
+    // Presses the keypad key "1" until `path` is asked for.
+    void TuneToChannelOne(const std::string& path)
     {
         const int before = server.Requests(path);
-        // The window may take a moment to handle input after it is mapped;
-        // not pressed at every loop turn, which would cut each load short.
-        for (int press = 0; press < 10 && server.Requests(path) == before; ++press) {
-            screen.Click(window, x, y);
-            PumpUntil([&] { return server.Requests(path) > before; }, 3s);
-        }
-        ASSERT_GT(server.Requests(path), before);
+        ASSERT_TRUE(program->ClickKeyOneUntil(window, [&] { return server.Requests(path) > before; }));
     }
 
     // Sends SIGTERM: the program must end at once with status 0.
     void ExpectEndsBySignal()
     {
-        kill(pid, SIGTERM);
-        int status = 0;
-        const bool ended = PumpUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 20s);
-        ASSERT_TRUE(ended) << ReadBytes("stderr.txt");
-        pid = -1;
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadBytes("stderr.txt");
+        program->Signal(SIGTERM);
+        EXPECT_EQ(program->ExitStatus(20s), 0) << program->ErrorOutput();
     }
 };
 
@@ -98,7 +71,7 @@ TEST_F(ProgramSafetyTest, ADownloadFolderThatIsAFileStillLetsTheSignalEndTheProg
                    {{"Content-Disposition", "attachment; filename=\"file.bin\""}});
     WriteBytes("urls.txt", "2\r\nabout:blank\r\n" + server.Url("/file") + "\r\n");
     Start();
-    Tune(20, 104, "/file");  // "1"
+    TuneToChannelOne("/file");
     ASSERT_TRUE(PumpUntil([&] { return server.TricklesEnded("/file") > 0; }, 30s));
     ExpectEndsBySignal();
     EXPECT_EQ(ReadBytes("not-a-folder"), "mine");

@@ -1,7 +1,6 @@
 // The korvane program itself, started as a person starts it.
 
 #include "support/ManagedDisplay.h"
-#include "support/Program.h"
 #include "support/ProgramDriver.h"
 #include "support/TempDir.h"
 #include "support/XWindows.h"
@@ -10,36 +9,21 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// Starts the program in the working directory; `display` "" starts it as
-// from a console without a display, nullptr on the test's own display.
-pid_t Start(const char* display, const std::string& stderrFile)
-{
-    ProgramEnvironment environment;
-    if (display && !*display)
-        environment = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
-    else if (display)
-        environment = {{"DISPLAY", display}};
-    return StartProgram({}, environment, stderrFile);
-}
 
 // The process catches `signal` (its handler is installed).
 bool Catches(pid_t pid, int signal)
@@ -51,22 +35,15 @@ bool Catches(pid_t pid, int signal)
     return false;
 }
 
-// The program's windows on show once there are `count` of them.
-std::vector<XWindows::Window> WaitForWindows(XWindows& x, pid_t pid, std::size_t count)
-{
-    return ProgramDriver(x, pid).WindowsOnceThereAre(count);
-}
-
 TEST(ProgramTest, TerminationBySignalSavesBothFilesAndExitsZero)
 {
-    XWindows x(getenv("DISPLAY"));
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         TempDir dir;
         WriteBytes("urls.txt", "1\r\nhttp://127.0.0.1:9/\r\n");
-        const pid_t pid = Start(nullptr, "stderr.txt");
-        EXPECT_EQ(WaitForWindows(x, pid, 1).size(), 1u);
-        kill(pid, signal);
-        EXPECT_EQ(WaitForExit(pid), 0) << ReadBytes("stderr.txt");
+        ProgramDriver program(ProgramPlace::TestDisplay());
+        EXPECT_EQ(program.WindowsOnceThereAre(1).size(), 1u);
+        program.Signal(signal);
+        EXPECT_EQ(program.ExitStatus(), 0) << program.ErrorOutput();
         EXPECT_EQ(ReadBytes("urls.txt").substr(0, 29), "100\r\nhttp://127.0.0.1:9/\r\n \r\n");
         EXPECT_EQ(ReadBytes("Korvane.ini"), "305\r\n250\r\n939\r\n707\r\n");
     }
@@ -78,10 +55,10 @@ TEST(ProgramTest, ASignalDuringStartUpStillSavesAndExitsZero)
     // windows exist, while the web engine starts.
     TempDir dir;
     WriteBytes("urls.txt", "1\r\nhttp://127.0.0.1:9/\r\n");
-    const pid_t pid = Start(nullptr, "stderr.txt");
-    ASSERT_TRUE(XWindows::WaitFor([&] { return Catches(pid, SIGTERM); }, 30s));
-    kill(pid, SIGTERM);
-    EXPECT_EQ(WaitForExit(pid), 0) << ReadBytes("stderr.txt");
+    ProgramDriver program(ProgramPlace::TestDisplay());
+    ASSERT_TRUE(XWindows::WaitFor([&] { return Catches(program.Pid(), SIGTERM); }, 30s));
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.ExitStatus(), 0) << program.ErrorOutput();
     EXPECT_EQ(ReadBytes("urls.txt").substr(0, 29), "100\r\nhttp://127.0.0.1:9/\r\n \r\n");
     EXPECT_EQ(ReadBytes("Korvane.ini"), "305\r\n250\r\n939\r\n707\r\n");
 }
@@ -89,9 +66,9 @@ TEST(ProgramTest, ASignalDuringStartUpStillSavesAndExitsZero)
 TEST(ProgramTest, WithoutADisplayItSaysSoAndExitsOne)
 {
     TempDir dir;
-    const pid_t pid = Start("", "stderr.txt");
-    EXPECT_EQ(WaitForExit(pid), 1);
-    const std::string said = ReadBytes("stderr.txt");
+    ProgramDriver program(ProgramPlace::NoDisplay());
+    EXPECT_EQ(program.ExitStatus(), 1);
+    const std::string said = program.ErrorOutput();
     EXPECT_NE(said.find("Korvane: "), std::string::npos) << said;
     EXPECT_NE(said.find("DISPLAY"), std::string::npos) << said;
     EXPECT_FALSE(std::filesystem::exists("urls.txt"));
@@ -102,13 +79,13 @@ TEST(ProgramTest, UnderAWindowManagerThePlacementDoesNotDriftByTheFrame)
 {
     ManagedDisplay display;
     ASSERT_FALSE(display.Name().empty());
-    XWindows x(display.Name());
     TempDir dir;
     for (const std::string placement : {"305\r\n250\r\n939\r\n707\r\n", "100\r\n120\r\n800\r\n600\r\n"}) {
         WriteBytes("Korvane.ini", placement);
         for (int run = 0; run < 2; ++run) {
-            const pid_t pid = Start(display.Name().c_str(), "stderr.txt");
-            const auto shown = WaitForWindows(x, pid, 1);
+            ProgramDriver program(ProgramPlace::Display(display.Name()));
+            XWindows& x = program.X();
+            const auto shown = program.WindowsOnceThereAre(1);
             // Closed once the window manager has framed and placed it where
             // the file says (on a busy machine that can come well after the
             // window shows).
@@ -117,8 +94,8 @@ TEST(ProgramTest, UnderAWindowManagerThePlacementDoesNotDriftByTheFrame)
             EXPECT_TRUE(!shown.empty() &&
                         XWindows::WaitFor(
                             [&] { return x.Framed(shown[0]) && x.FrameOrigin(shown[0]) == corner; }, 30s));
-            kill(pid, SIGTERM);
-            EXPECT_EQ(WaitForExit(pid), 0) << ReadBytes("stderr.txt");
+            program.Signal(SIGTERM);
+            EXPECT_EQ(program.ExitStatus(), 0) << program.ErrorOutput();
             EXPECT_EQ(ReadBytes("Korvane.ini"), placement) << "run " << run;
         }
     }
@@ -129,46 +106,33 @@ TEST(ProgramTest, UnderAWindowManagerThePlacementDoesNotDriftByTheFrame)
 class SignalWithABoxOpenTest : public ::testing::Test {
 protected:
     ManagedDisplay display;
-    std::unique_ptr<XWindows> x;
     TempDir dir;
-    pid_t pid = -1;
     std::unique_ptr<ProgramDriver> driver;
     XWindows::Window main = 0;
 
     void SetUp() override
     {
         ASSERT_FALSE(display.Name().empty());
-        x = std::make_unique<XWindows>(display.Name());
         WriteBytes("urls.txt", "1\r\nhttp://127.0.0.1:9/\r\n");
-        pid = Launch();
-        driver = std::make_unique<ProgramDriver>(*x, pid);
+        driver = std::make_unique<ProgramDriver>(ProgramPlace::Display(display.Name()), Launch());
         const auto shown = driver->WindowsOnceThereAre(1);
         ASSERT_EQ(shown.size(), 1u);
         main = shown[0];
         ASSERT_TRUE(driver->BecomesActive(main));
     }
 
-    // Starts the program in the working folder on the test's display.
-    virtual pid_t Launch() { return Start(display.Name().c_str(), "stderr.txt"); }
-
-    void TearDown() override
-    {
-        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
+    // How the program is started, in the working folder on the test's display.
+    virtual ProgramLaunch Launch() { return {}; }
 
     // Sends the signal; the program must end at once with status 0, having
     // saved both files.
     void ExpectEndsAndSaves(int signal)
     {
         const auto sent = Clock::now();
-        kill(pid, signal);
-        EXPECT_EQ(WaitForExit(pid, 20s), 0) << ReadBytes("stderr.txt");
+        driver->Signal(signal);
+        EXPECT_EQ(driver->ExitStatus(20s), 0) << driver->ErrorOutput();
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
         std::cout << "ended " << took.count() << " ms after the signal\n";
-        pid = -1;
         EXPECT_EQ(ReadBytes("Korvane.ini").substr(0, 5), "305\r\n");
     }
 };
@@ -195,7 +159,7 @@ TEST_P(SignalWithTheRegisterDialogTest, EndsAndSaves)
         driver->Register(dialog, c.entered);
         const auto shown = driver->WindowsOnceThereAre(3);
         ASSERT_EQ(shown.size(), 3u);
-        EXPECT_EQ(x->Title(shown.back()), "Korvane");
+        EXPECT_EQ(driver->X().Title(shown.back()), "Korvane");
     }
     ExpectEndsAndSaves(c.signal);
     EXPECT_EQ(ReadBytes("urls.txt").substr(0, 29), "100\r\nhttp://127.0.0.1:9/\r\n \r\n");
@@ -223,7 +187,7 @@ TEST_F(SignalWithABoxOpenTest, TheErrorBoxOfAFailedSaveAtClose)
     EXPECT_TRUE(std::filesystem::is_directory("urls.txt"));
     // A second close would have reported the channel file again, on the
     // error stream since nobody is left to see a box.
-    EXPECT_EQ(ReadBytes("stderr.txt").find("urls.txt"), std::string::npos) << ReadBytes("stderr.txt");
+    EXPECT_EQ(driver->ErrorOutput().find("urls.txt"), std::string::npos) << driver->ErrorOutput();
 }
 
 TEST_F(SignalWithABoxOpenTest, TwoSignalsCloseOnce)
@@ -233,9 +197,9 @@ TEST_F(SignalWithABoxOpenTest, TwoSignalsCloseOnce)
     // reports it once on the error stream.
     std::filesystem::remove("urls.txt");
     std::filesystem::create_directories("urls.txt/in-the-way");
-    kill(pid, SIGHUP);
+    driver->Signal(SIGHUP);
     ExpectEndsAndSaves(SIGTERM);
-    const std::string said = ReadBytes("stderr.txt");
+    const std::string said = driver->ErrorOutput();
     const auto first = said.find("\"urls.txt\"");
     EXPECT_NE(first, std::string::npos) << said;
     EXPECT_EQ(said.find("\"urls.txt\"", first + 1), std::string::npos) << said;
@@ -267,9 +231,8 @@ TEST_F(SignalWithABoxOpenTest, ARegistrationSurvivesAKillRightAfterIt)
         },
         30s));
     EXPECT_TRUE(stored == "about:blank" || stored.empty()) << stored;
-    kill(pid, SIGKILL);
-    EXPECT_EQ(WaitForExit(pid), 128 + SIGKILL);
-    pid = -1;
+    driver->Signal(SIGKILL);
+    EXPECT_EQ(driver->ExitStatus(), 128 + SIGKILL);
     EXPECT_EQ(ChannelFileLine("urls.txt", 0), "100");
     EXPECT_EQ(ChannelFileLine("urls.txt", 1), "http://127.0.0.1:9/");
     EXPECT_EQ(ChannelFileLine("urls.txt", 1 + 5), stored);
@@ -281,34 +244,31 @@ TEST_F(SignalWithABoxOpenTest, ARegistrationSurvivesAKillRightAfterIt)
 // mount, a file size limit stands in (writes then fail as "File too large").
 class FullDiskTest : public SignalWithABoxOpenTest {
 protected:
-    pid_t Launch() override
+    ProgramLaunch Launch() override
     {
-        const std::string folder = dir.path().string();
-        const std::string display = this->display.Name();
-        const pid_t child = fork();
-        if (child != 0) return child;
-        freopen("stderr.txt", "w", stderr);
-        const std::string old = ReadBytes("urls.txt");
-        if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-            mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0 && chdir(folder.c_str()) == 0) {
-            WriteBytes("urls.txt", old);
-            std::ofstream fill("fill", std::ios::binary);
-            const std::string block(4096, 'x');
-            while (fill.write(block.data(), block.size())) fill.flush();
-        } else {
-            signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{16, RLIM_INFINITY};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        setenv("DISPLAY", display.c_str(), 1);
-        execl(KORVANE_BINARY, KORVANE_BINARY, static_cast<char*>(nullptr));
-        _exit(127);
+        ProgramLaunch launch;
+        launch.inProcess = [folder = dir.path().string()] {
+            const std::string old = ReadBytes("urls.txt");
+            if (unshare(CLONE_NEWNS) == 0 &&
+                mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0 && chdir(folder.c_str()) == 0) {
+                WriteBytes("urls.txt", old);
+                std::ofstream fill("fill", std::ios::binary);
+                const std::string block(4096, 'x');
+                while (fill.write(block.data(), block.size())) fill.flush();
+            } else {
+                signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{16, RLIM_INFINITY};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+        };
+        return launch;
     }
 
     // The working folder as the program sees it.
     std::string Seen(const std::string& name) const
     {
-        return "/proc/" + std::to_string(pid) + "/root" + dir.path().string() + "/" + name;
+        return "/proc/" + std::to_string(driver->Pid()) + "/root" + dir.path().string() + "/" + name;
     }
 };
 
@@ -324,21 +284,20 @@ TEST_F(FullDiskTest, ARegistrationThatCannotBeSavedIsReportedAtOnceAndTheFileSta
     XWindows::Window box = 0;
     EXPECT_TRUE(XWindows::WaitFor(
         [&] {
-            const auto shown = x->ShownWindowsOf(pid);
+            const auto shown = driver->X().ShownWindowsOf(driver->Pid());
             box = shown.size() == 2 && shown.back() != main && shown.back() != dialog ? shown.back() : 0;
             return box != 0;
         },
         30s));
-    EXPECT_EQ(x->Title(box), "Korvane");
+    EXPECT_EQ(driver->X().Title(box), "Korvane");
     EXPECT_EQ(ReadBytes(Seen("urls.txt")), old);
     for (const auto& entry : std::filesystem::directory_iterator(Seen("")))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".urls.txt")) << entry.path();
 
     // The close tries once more, and says on the error stream that it could not.
-    kill(pid, SIGTERM);
-    EXPECT_EQ(WaitForExit(pid), 0);
-    pid = -1;
-    const std::string said = ReadBytes("stderr.txt");
+    driver->Signal(SIGTERM);
+    EXPECT_EQ(driver->ExitStatus(), 0);
+    const std::string said = driver->ErrorOutput();
     EXPECT_NE(said.find("\"urls.txt\""), std::string::npos) << said;
     EXPECT_TRUE(said.find("No space left on device") != std::string::npos ||
                 said.find("File too large") != std::string::npos)
@@ -347,7 +306,6 @@ TEST_F(FullDiskTest, ARegistrationThatCannotBeSavedIsReportedAtOnceAndTheFileSta
 
 TEST(ProgramTest, PlacementValuesAtTheEdgesOfIntShowTheWindowWithoutToolkitErrors)
 {
-    XWindows x(getenv("DISPLAY"));
     const std::string lowest = std::to_string(std::numeric_limits<int>::min());
     const std::string highest = std::to_string(std::numeric_limits<int>::max());
     for (const std::vector<std::string>& values : {std::vector<std::string>{lowest, lowest, lowest, lowest},
@@ -359,11 +317,11 @@ TEST(ProgramTest, PlacementValuesAtTheEdgesOfIntShowTheWindowWithoutToolkitError
         for (const std::string& value : values) file += value + "\r\n";
         SCOPED_TRACE(file);
         WriteBytes("Korvane.ini", file);
-        const pid_t pid = Start(nullptr, "stderr.txt");
-        EXPECT_EQ(WaitForWindows(x, pid, 1).size(), 1u);
-        kill(pid, SIGTERM);
-        EXPECT_EQ(WaitForExit(pid), 0);
-        const std::string said = ReadBytes("stderr.txt");
+        ProgramDriver program(ProgramPlace::TestDisplay());
+        EXPECT_EQ(program.WindowsOnceThereAre(1).size(), 1u);
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.ExitStatus(), 0);
+        const std::string said = program.ErrorOutput();
         for (const char* toolkitError : {"Gtk-", "Gdk-", "GLib-", "cairo", "pixman", "X Window System error"})
             EXPECT_EQ(said.find(toolkitError), std::string::npos) << said;
     }
@@ -371,16 +329,15 @@ TEST(ProgramTest, PlacementValuesAtTheEdgesOfIntShowTheWindowWithoutToolkitError
 
 TEST(ProgramTest, AChannelFileThatIsAPipeEndsTheStartAtOnceAndASignalEndsTheBox)
 {
-    XWindows x(getenv("DISPLAY"));
     TempDir dir;
     ASSERT_EQ(mkfifo("urls.txt", 0600), 0);
-    const pid_t pid = Start(nullptr, "stderr.txt");
+    ProgramDriver program(ProgramPlace::TestDisplay());
     // Only the error box shows, with nobody writing to the pipe.
-    const auto shown = WaitForWindows(x, pid, 1);
+    const auto shown = program.WindowsOnceThereAre(1);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(x.Title(shown[0]), "Korvane");
-    kill(pid, SIGTERM);
-    EXPECT_EQ(WaitForExit(pid), 1) << ReadBytes("stderr.txt");
+    EXPECT_EQ(program.X().Title(shown[0]), "Korvane");
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.ExitStatus(), 1) << program.ErrorOutput();
     EXPECT_TRUE(std::filesystem::is_fifo("urls.txt"));
     EXPECT_FALSE(std::filesystem::exists("Korvane.ini"));
 }

@@ -2,6 +2,7 @@
 
 #include "support/EngineWindowTest.h"
 
+#include "app/WebBrowser.h"
 #include "core/CodePage.h"
 
 #include <glibmm/main.h>

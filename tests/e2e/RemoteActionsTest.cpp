@@ -3,21 +3,20 @@
 // windows of this process through a session bus of the test's own, and takes
 // the steps of the window's own controls.
 
+#include "support/ProgramDriver.h"
 #include "support/SessionBus.h"
 #include "support/UiTest.h"
 
 #include "app/Remote.h"
+#include "app/WebBrowser.h"
 #include "core/Keypad.h"
 
 #include <gio/gio.h>
 #include <glibmm/main.h>
 
-#include <csignal>
+#include <iostream>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -55,18 +54,10 @@ protected:
     // gives the exit status.
     int Remote(const std::string& word)
     {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            execl(KORVANE_BINARY, KORVANE_BINARY, "--remote", word.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        if (!PumpUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30s)) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            return -1;
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const ProgramDriver::Run run =
+            ProgramDriver::RunToEnd(ProgramPlace::TestDisplay(), {.arguments = {"--remote", word}});
+        std::cerr << run.err;  // what it said, beside the test's own output
+        return run.status;
     }
 
     // Shows channel `channel` as the register command would, then forgets

@@ -16,13 +16,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -30,80 +27,26 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-// How a process is started: its folder, its display (nullptr keeps the
-// test's, "" none), environment variables to set ("" unsets).
+// How a process is started: its folder, where it runs (the test's display
+// unless said), changes to its environment.
 struct Launch {
-    Launch(fs::path folder_, const char* display_ = nullptr,
-           std::map<std::string, std::string> environment_ = {})
-        : folder(std::move(folder_)), display(display_), environment(std::move(environment_))
+    Launch(fs::path folder_, ProgramPlace place_ = ProgramPlace::TestDisplay(),
+           ProgramEnvironment environment_ = {})
+        : folder(std::move(folder_)), place(std::move(place_)), environment(std::move(environment_))
     {
     }
     fs::path folder;
-    const char* display;
-    std::map<std::string, std::string> environment;
+    ProgramPlace place;
+    ProgramEnvironment environment;
 };
 
-// Starts the program with `arguments`; its standard output and error go to
-// files in the folder, named after `name`.
-pid_t Start(const Launch& launch, const std::vector<std::string>& arguments, const std::string& name)
-{
-    std::vector<std::string> words{KORVANE_BINARY};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const std::string out = (launch.folder / (name + ".out")).string();
-    const std::string err = (launch.folder / (name + ".err")).string();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(launch.folder.c_str()) != 0) _exit(126);
-        if (launch.display && !*launch.display) {
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-        } else if (launch.display) {
-            setenv("DISPLAY", launch.display, 1);
-        }
-        for (const auto& [variable, value] : launch.environment)
-            value.empty() ? unsetenv(variable.c_str()) : setenv(variable.c_str(), value.c_str(), 1);
-        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-        execv(KORVANE_BINARY, argv.data());
-        _exit(127);
-    }
-    return pid;
-}
+using Result = ProgramDriver::Run;
 
-// The exit status once the process has ended, the test's loop (and so its
-// server) running meanwhile; -1 when it has not ended within the limit (it
-// is then killed).
-int WaitForExit(pid_t pid, std::chrono::milliseconds limit = 30s)
-{
-    int status = 0;
-    if (!PumpUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, limit)) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-struct Result {
-    int status;
-    std::string out, err;
-    std::chrono::milliseconds took;
-};
-
-// Runs the program to its end.
+// Runs the program with `arguments` to its end.
 Result RunProgram(const Launch& launch, const std::vector<std::string>& arguments)
 {
-    static int runs = 0;
-    const std::string name = "run" + std::to_string(++runs);
-    const auto start = Clock::now();
-    const pid_t pid = Start(launch, arguments, name);
-    const int status = WaitForExit(pid);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-    return {status, ReadBytes(launch.folder / (name + ".out")), ReadBytes(launch.folder / (name + ".err")),
-            took};
+    return ProgramDriver::RunToEnd(
+        launch.place, {.arguments = arguments, .environment = launch.environment, .folder = launch.folder});
 }
 
 // A channel file whose channel n holds `prefix` and n as its page (/a7).
@@ -124,29 +67,27 @@ protected:
     TempDir dir;
     LocalServer server;
     XWindows screen{std::getenv("DISPLAY") ? std::getenv("DISPLAY") : ""};
-    std::vector<pid_t> programs;
+    std::vector<std::unique_ptr<ProgramDriver>> programs;
 
     void SetUp() override { ASSERT_FALSE(bus.Address().empty()); }
 
-    void TearDown() override
+    // Starts the program and waits for its window: by then it holds its
+    // name on the bus. Its output goes to files named after `name`.
+    static std::unique_ptr<ProgramDriver> Started(const Launch& launch, const std::string& name)
     {
-        for (const pid_t pid : programs)
-            if (waitpid(pid, nullptr, WNOHANG) == 0) {
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-            }
+        auto program =
+            std::make_unique<ProgramDriver>(launch.place, ProgramLaunch{.environment = launch.environment,
+                                                                        .folder = launch.folder,
+                                                                        .errorFile = name + ".err",
+                                                                        .outputFile = name + ".out"});
+        EXPECT_NE(program->FirstWindow(), 0u);
+        return program;
     }
-
-    // Starts the program in `folder` and waits for its window: by then it
-    // holds its name on the bus.
-    pid_t StartProgram(const Launch& launch, XWindows& x)
+    // Started, and killed at the test's end if it still runs.
+    ProgramDriver& StartProgram(const Launch& launch)
     {
-        const pid_t pid = Start(launch, {}, "program" + std::to_string(programs.size()));
-        programs.push_back(pid);
-        EXPECT_TRUE(PumpUntil([&] { return !x.ShownWindowsOf(pid).empty(); }, 30s));
-        return pid;
+        return *programs.emplace_back(Started(launch, "program" + std::to_string(programs.size())));
     }
-    pid_t StartProgram(const fs::path& folder) { return StartProgram({folder}, screen); }
 
     // Sends `word` with --remote from `folder`; it must be delivered.
     void Remote(const fs::path& folder, const std::string& word)
@@ -163,10 +104,10 @@ protected:
     }
 
     // Closes the program as the session does, and gives its exit status.
-    int Close(pid_t pid)
+    int Close(ProgramDriver& program)
     {
-        kill(pid, SIGTERM);
-        return WaitForExit(pid);
+        program.Signal(SIGTERM);
+        return program.ExitStatus();
     }
 };
 
@@ -174,7 +115,7 @@ TEST_F(RemoteTest, UpDownAndAChannelZapAsTheArrowsAndTheRegisterCommandDo)
 {
     ASSERT_TRUE(screen.Connected());
     WriteChannels(dir.path(), server, "c");
-    const pid_t pid = StartProgram(dir.path());
+    ProgramDriver& program = StartProgram(dir.path());
 
     // A tune loads the channel once, as the register command's display
     // write does; tuning to the channel on air loads nothing. Each step is
@@ -214,7 +155,7 @@ TEST_F(RemoteTest, UpDownAndAChannelZapAsTheArrowsAndTheRegisterCommandDo)
     for (const char* never : {"/c6", "/c9", "/c41", "/c43", "/c98", "/c2"})
         EXPECT_EQ(server.Requests(never), 0);
 
-    EXPECT_EQ(Close(pid), 0) << ReadBytes(dir.path() / "program0.err");
+    EXPECT_EQ(Close(program), 0) << program.ErrorOutput();
 }
 
 TEST_F(RemoteTest, TheRemoteReachesOnlyTheProgramOfItsFolder)
@@ -226,8 +167,8 @@ TEST_F(RemoteTest, TheRemoteReachesOnlyTheProgramOfItsFolder)
     fs::create_directory_symlink(a, linked);
     WriteChannels(a, server, "a");
     WriteChannels(b, server, "b");
-    const pid_t first = StartProgram(a);
-    const pid_t second = StartProgram(b);
+    ProgramDriver& first = StartProgram(a);
+    ProgramDriver& second = StartProgram(b);
 
     Remote(a, "42");
     EXPECT_TRUE(Requested("/a42", 1));
@@ -253,14 +194,14 @@ TEST_F(RemoteTest, TheRemoteReachesOnlyTheProgramOfItsFolder)
 TEST_F(RemoteTest, WithNoProgramItSaysSoAtOnceWithoutADisplay)
 {
     // What the process itself takes to start and end on this machine now.
-    const Result floor = RunProgram({dir.path(), ""}, {"--version"});
+    const Result floor = RunProgram({dir.path(), ProgramPlace::NoDisplay()}, {"--version"});
     ASSERT_EQ(floor.status, 0) << floor.err;
     EXPECT_EQ(floor.out, "korvane 0.1.0\n");
 
     const fs::path real = fs::canonical(dir.path());
     struct Case {
         const char* what;
-        std::map<std::string, std::string> environment;
+        ProgramEnvironment environment;
     };
     const Case cases[] = {
         {"a bus, no program", {}},
@@ -268,7 +209,8 @@ TEST_F(RemoteTest, WithNoProgramItSaysSoAtOnceWithoutADisplay)
     };
     for (const Case& c : cases) {
         for (const char* word : {"up", "down", "42"}) {
-            const Result sent = RunProgram({dir.path(), "", c.environment}, {"--remote", word});
+            const Result sent =
+                RunProgram({dir.path(), ProgramPlace::NoDisplay(), c.environment}, {"--remote", word});
             EXPECT_EQ(sent.status, 1) << c.what << " " << word << ": " << sent.err;
             EXPECT_LT(sent.took, floor.took + SpeedBound(1s)) << c.what << " " << word;
             EXPECT_EQ(sent.err.rfind("Korvane: ", 0), 0u) << sent.err;
@@ -276,7 +218,7 @@ TEST_F(RemoteTest, WithNoProgramItSaysSoAtOnceWithoutADisplay)
         }
     }
     // It names the folder it looked in.
-    const Result sent = RunProgram({dir.path(), ""}, {"--remote", "up"});
+    const Result sent = RunProgram({dir.path(), ProgramPlace::NoDisplay()}, {"--remote", "up"});
     EXPECT_NE(sent.err.find(real.string()), std::string::npos) << sent.err;
     EXPECT_FALSE(fs::exists(dir.path() / "urls.txt"));
 }
@@ -294,9 +236,9 @@ TEST_F(RemoteTest, AnUnknownOptionGivesTheUsageAndStatusTwoWithOrWithoutADisplay
         {"http://127.0.0.1/"},
         {"--version", "now"},
     };
-    for (const char* display : {"", static_cast<const char*>(nullptr)}) {
+    for (const ProgramPlace& place : {ProgramPlace::NoDisplay(), ProgramPlace::TestDisplay()}) {
         for (const auto& arguments : wrong) {
-            const Result run = RunProgram({dir.path(), display}, arguments);
+            const Result run = RunProgram({dir.path(), place}, arguments);
             EXPECT_EQ(run.status, 2) << arguments[0] << ": " << run.err;
             EXPECT_EQ(run.err.rfind("Korvane: ", 0), 0u) << run.err;
             // The usage, with the options it does take.
@@ -305,7 +247,7 @@ TEST_F(RemoteTest, AnUnknownOptionGivesTheUsageAndStatusTwoWithOrWithoutADisplay
             EXPECT_EQ(run.out, "");
         }
     }
-    const Result help = RunProgram({dir.path(), ""}, {"--help"});
+    const Result help = RunProgram({dir.path(), ProgramPlace::NoDisplay()}, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--remote=up|down|NN"), std::string::npos) << help.out;
     EXPECT_EQ(help.err, "");
@@ -318,13 +260,15 @@ TEST_F(RemoteTest, WithoutASessionBusItStartsAndClosesAsBefore)
     ASSERT_TRUE(screen.Connected());
     WriteChannels(dir.path(), server, "c");
     // No address, and no bus where GLib looks without one.
-    const Launch noBus{dir.path(), nullptr, {{"DBUS_SESSION_BUS_ADDRESS", ""}, {"XDG_RUNTIME_DIR", ""}}};
+    const Launch noBus{dir.path(),
+                       ProgramPlace::TestDisplay(),
+                       {{"DBUS_SESSION_BUS_ADDRESS", std::nullopt}, {"XDG_RUNTIME_DIR", std::nullopt}}};
     // Unregistered, each start is a program of its own, as before.
-    const pid_t first = StartProgram(noBus, screen);
-    const pid_t second = StartProgram(noBus, screen);
+    ProgramDriver& first = StartProgram(noBus);
+    ProgramDriver& second = StartProgram(noBus);
     EXPECT_EQ(RunProgram(noBus, {"--remote", "up"}).status, 1);
-    EXPECT_EQ(Close(first), 0) << ReadBytes(dir.path() / "program0.err");
-    EXPECT_EQ(Close(second), 0) << ReadBytes(dir.path() / "program1.err");
+    EXPECT_EQ(Close(first), 0) << first.ErrorOutput();
+    EXPECT_EQ(Close(second), 0) << second.ErrorOutput();
     EXPECT_EQ(ReadBytes(dir.path() / "Korvane.ini"), "305\r\n250\r\n939\r\n707\r\n");
     EXPECT_EQ(ReadBytes(dir.path() / "urls.txt").substr(0, 5), "100\r\n");
     EXPECT_EQ(server.Requests("/c1"), 0);
@@ -336,11 +280,13 @@ TEST_F(RemoteTest, ASecondStartBringsTheFirstWindowToTheFrontAndItsRegistrations
 {
     ManagedDisplay display;
     ASSERT_FALSE(display.Name().empty());
-    XWindows x(display.Name());
     WriteChannels(dir.path(), server, "c");
-    const Launch launch{dir.path(), display.Name().c_str()};
-    const pid_t first = StartProgram(launch, x);
-    const auto shown = x.ShownWindowsOf(first);
+    const Launch launch{dir.path(), ProgramPlace::Display(display.Name())};
+    // Ends before the display does.
+    const auto program = Started(launch, "program0");
+    ProgramDriver& first = *program;
+    XWindows& x = first.X();
+    const auto shown = first.WindowsOnceThereAre(1);
     ASSERT_EQ(shown.size(), 1u);
     const XWindows::Window main = shown[0];
 
@@ -348,14 +294,13 @@ TEST_F(RemoteTest, ASecondStartBringsTheFirstWindowToTheFrontAndItsRegistrations
     // channel 09 through the register dialog, as a person does it.
     Remote(dir.path(), "5");
     ASSERT_TRUE(Requested("/c5", 1));
-    ProgramDriver driver(x, first, [](const auto& done, auto limit) { return bool(PumpUntil(done, limit)); });
-    ASSERT_TRUE(driver.BecomesActive(main));
-    const XWindows::Window dialog = driver.OpenRegisterDialog(main);
+    ASSERT_TRUE(first.BecomesActive(main));
+    const XWindows::Window dialog = first.OpenRegisterDialog(main);
     ASSERT_NE(dialog, 0u);
     // While the dialog waits, the remote changes nothing.
     Remote(dir.path(), "6");
-    driver.Register(dialog, "9");
-    ASSERT_TRUE(PumpUntil([&] { return x.ShownWindowsOf(first).size() == 1; }, 30s));
+    first.Register(dialog, "9");
+    ASSERT_EQ(first.WindowsOnceThereAre(1).size(), 1u);
     EXPECT_TRUE(Requested("/c5", 2));  // registered elsewhere: the channel loads again
     EXPECT_EQ(server.Requests("/c6"), 0);
 
@@ -365,9 +310,9 @@ TEST_F(RemoteTest, ASecondStartBringsTheFirstWindowToTheFrontAndItsRegistrations
     const Result again = RunProgram(launch, {});
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_TRUE(PumpUntil([&] { return x.ActiveWindow() == main; }, 30s));
-    EXPECT_EQ(x.ShownWindowsOf(first).size(), 1u);
+    EXPECT_EQ(x.ShownWindowsOf(first.Pid()).size(), 1u);
 
-    EXPECT_EQ(Close(first), 0) << ReadBytes(dir.path() / "program0.err");
+    EXPECT_EQ(Close(first), 0) << first.ErrorOutput();
     const std::string channels = ReadBytes(dir.path() / "urls.txt");
     std::string expected = "100\r\n";
     for (int n = 0; n < 100; ++n) expected += server.Url(n == 9 ? "/c5" : "/c" + std::to_string(n)) + "\r\n";

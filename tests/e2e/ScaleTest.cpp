@@ -2,14 +2,14 @@
 // window manager: the placement file counts logical pixels, all four of its
 // numbers, and starting and closing leaves it as it was.
 
-#include "support/Program.h"
+#include "support/ProgramDriver.h"
 #include "support/Pump.h"
 #include "support/TempDir.h"
 #include "support/XWindows.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -20,8 +20,7 @@ using namespace std::chrono_literals;
 class ScaleTest : public ::testing::Test {
 protected:
     TempDir dir;
-    XWindows screen{std::getenv("DISPLAY") ? std::getenv("DISPLAY") : ""};
-    pid_t pid = -1;
+    std::unique_ptr<ProgramDriver> program;
     XWindows::Window window = 0;
 
     // Starts the program at scale 2 and waits until the window manager has
@@ -29,10 +28,12 @@ protected:
     // server's pixels.
     void StartAt(std::pair<int, int> origin)
     {
-        pid = StartProgram({}, {{"GDK_SCALE", "2"}});
+        program = std::make_unique<ProgramDriver>(ProgramPlace::TestDisplay(),
+                                                  ProgramLaunch{.environment = {{"GDK_SCALE", "2"}}});
+        XWindows& screen = program->X();
         EXPECT_TRUE(PumpUntil(
             [&] {
-                const auto shown = screen.ShownWindowsOf(pid);
+                const auto shown = screen.ShownWindowsOf(program->Pid());
                 window = shown.empty() ? 0 : shown.front();
                 return window && screen.Framed(window) && screen.FrameOrigin(window) == origin;
             },
@@ -40,14 +41,14 @@ protected:
             << (window ? std::to_string(screen.FrameOrigin(window).first) + "," +
                              std::to_string(screen.FrameOrigin(window).second)
                        : "no window")
-            << " " << ReadBytes("stderr.txt");
+            << " " << program->ErrorOutput();
     }
 
     // Closes it with the close box and waits for its end.
     void Close()
     {
-        screen.CloseBox(window);
-        EXPECT_EQ(WaitForExit(pid, 30s), 0);
+        program->X().CloseBox(window);
+        EXPECT_EQ(program->ExitStatus(30s), 0);
     }
 };
 
@@ -67,10 +68,10 @@ TEST_F(ScaleTest, AMaximisedCloseSavesTheScreenInLogicalPixels)
     // The virtual screen is 1600 x 1200 pixels: 800 x 600 logical ones.
     WriteBytes("Korvane.ini", "100\r\n80\r\n600\r\n400\r\n");
     StartAt({200, 160});
-    screen.Maximise(window);
+    program->X().Maximise(window);
     EXPECT_TRUE(PumpUntil(
         [&] {
-            return screen.FrameOrigin(window) == std::pair{0, 0};
+            return program->X().FrameOrigin(window) == std::pair{0, 0};
         },
         30s, "the maximise"));
     Close();

@@ -1,7 +1,9 @@
-// A test's own session bus starts nothing of the host's desktop, and all it
+// A test's own session bus, and the bus of a test display's window manager,
+// start nothing of the host's desktop, and all it
 // started goes when the test is done with it, so that nothing outlives the
 // test holding its output open.
 
+#include "support/ManagedDisplay.h"
 #include "support/Pump.h"
 #include "support/SessionBus.h"
 #include "support/TempDir.h"
@@ -9,6 +11,7 @@
 #include "core/GLibPtr.h"
 
 #include <gio/gio.h>
+#include <glibmm/miscutils.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -33,10 +36,10 @@ struct ConnectionUnref {
 };
 using Connection = std::unique_ptr<GDBusConnection, ConnectionUnref>;
 
-Connection Connect(const SessionBus& bus)
+Connection Connect(const std::string& address)
 {
     return Connection(g_dbus_connection_new_for_address_sync(
-        bus.Address().c_str(),
+        address.c_str(),
         static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, nullptr));
@@ -92,7 +95,7 @@ TEST(SessionBusTest, TheHostsServicesAreNotThereAndProgramsUseNoPortal)
     {
         SessionBus bus;
         ASSERT_FALSE(bus.Address().empty());
-        const Connection connection = Connect(bus);
+        const Connection connection = Connect(bus.Address());
         ASSERT_NE(connection, nullptr);
 
         // The bus itself is all that can be started: the host's service
@@ -119,6 +122,22 @@ TEST(SessionBusTest, TheHostsServicesAreNotThereAndProgramsUseNoPortal)
     EXPECT_EQ(after ? after : "", previous);
 }
 
+TEST(SessionBusTest, TheWindowManagersBusOnATestDisplayStartsNothingOfTheHosts)
+{
+    // The window managers that want a session bus get one with the display.
+    for (const char* manager : {"xfwm4", "mutter"}) {
+        SCOPED_TRACE(manager);
+        const std::string found = Glib::find_program_in_path(manager);
+        if (found.empty()) continue;
+        ManagedDisplay display(manager);
+        ASSERT_FALSE(display.Name().empty());
+        ASSERT_FALSE(display.BusAddress().empty());
+        const Connection connection = Connect(display.BusAddress());
+        ASSERT_NE(connection, nullptr);
+        EXPECT_EQ(ActivatableNames(connection.get()), std::set<std::string>{"org.freedesktop.DBus"});
+    }
+}
+
 TEST(SessionBusTest, WhatTheBusStartedGoesWithIt)
 {
     // A service of the test's own that outlives every test unless ended: it
@@ -133,7 +152,7 @@ TEST(SessionBusTest, WhatTheBusStartedGoesWithIt)
     const pid_t group = bus->ProcessGroup();
     ASSERT_GT(group, 0);
     {
-        const Connection connection = Connect(*bus);
+        const Connection connection = Connect(bus->Address());
         ASSERT_NE(connection, nullptr);
         EXPECT_EQ(ActivatableNames(connection.get()),
                   (std::set<std::string>{"org.freedesktop.DBus", "org.korvane.test.Sleeper"}));

@@ -4,7 +4,7 @@
 // system lets it keep.
 
 #include "support/LocalServer.h"
-#include "support/Program.h"
+#include "support/ProgramDriver.h"
 #include "support/Pump.h"
 #include "support/TempDir.h"
 #include "support/WaylandSession.h"
@@ -15,8 +15,6 @@
 #include <csignal>
 #include <memory>
 #include <string>
-
-#include <sys/wait.h>
 
 namespace {
 
@@ -71,20 +69,18 @@ protected:
 
     // Starts the program in the session and waits until its page is on
     // show; `extra` changes the session's environment further.
-    pid_t Start(const ProgramEnvironment& extra = {})
+    std::unique_ptr<ProgramDriver> Start(const ProgramEnvironment& extra = {})
     {
-        ProgramEnvironment environment = session->Environment();
-        environment.insert(environment.end(), extra.begin(), extra.end());
+        const ProgramPlace place = ProgramPlace::Session(*session);
         const std::string before = server.LastPathUnder("/seen/");
         const int requests = before.empty() ? 0 : server.Requests(before);
-        const pid_t pid = StartProgram({}, environment);
+        auto program = std::make_unique<ProgramDriver>(place, ProgramLaunch{.environment = extra});
         // Channel 01 holds the page: tuned to with the remote, as from
         // another program of the session, again until the window takes it
         // (the remote is refused until the window is on show).
         const int asked = server.Requests("/tv");
         for (int tries = 0; tries < 30 && server.Requests("/tv") == asked; ++tries) {
-            const pid_t remote = StartProgram({"--remote", "01"}, environment, "remote.txt");
-            PumpUntil([&] { return waitpid(remote, nullptr, WNOHANG) == remote; }, 30s, "the remote's end");
+            ProgramDriver::RunToEnd(place, {.arguments = {"--remote", "01"}, .environment = extra});
             PumpUntil([&] { return server.Requests("/tv") > asked; }, 2s, "the page asked for");
         }
         EXPECT_TRUE(PumpUntil(
@@ -93,25 +89,17 @@ protected:
                 return !seen.empty() && (seen != before || server.Requests(seen) > requests);
             },
             60s, "the page on show"))
-            << "page asked for " << server.Requests("/tv") << " times; " << ReadBytes("stderr.txt");
-        return pid;
+            << "page asked for " << server.Requests("/tv") << " times; " << program->ErrorOutput();
+        return program;
     }
 
     // Closes the program as a person does (Alt+F4) and waits for its end.
-    void CloseByKeyboard(pid_t pid)
+    void CloseByKeyboard(ProgramDriver& program)
     {
         ASSERT_TRUE(session->PressKeys({kAlt, kF4}));
-        int status = 0;
-        const bool ended = PumpUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 60s,
-                                     "the program's end after Alt+F4");
-        EXPECT_TRUE(ended);
-        if (!ended) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(program.ExitStatus(60s), 0) << "after Alt+F4";
         // Nothing on standard error at a start or a close.
-        EXPECT_EQ(ReadBytes("stderr.txt"), "");
+        EXPECT_EQ(program.ErrorOutput(), "");
     }
 
     std::string SeenUntil(const std::string& wanted)
@@ -126,7 +114,7 @@ TEST_P(WindowSystemTest, FiveStartsAndClosesLeaveThePlacementFileAsItWas)
     const std::string placement = Placement(200, 150, 700, 500);
     WriteBytes("Korvane.ini", placement);
     for (int run = 1; run <= 5; ++run) {
-        const pid_t pid = Start();
+        const auto program = Start();
         if (WithXWayland()) {
             // On the X display, framed and at the saved place: the X11 rules
             // hold as on X11 itself.
@@ -134,7 +122,7 @@ TEST_P(WindowSystemTest, FiveStartsAndClosesLeaveThePlacementFileAsItWas)
             XWindows::Window window = 0;
             EXPECT_TRUE(PumpUntil(
                 [&] {
-                    const auto shown = screen->ShownWindowsOf(pid);
+                    const auto shown = screen->ShownWindowsOf(program->Pid());
                     window = shown.empty() ? 0 : shown.front();
                     return window && screen->Framed(window) &&
                            screen->FrameOrigin(window) == std::pair{200, 150};
@@ -147,7 +135,7 @@ TEST_P(WindowSystemTest, FiveStartsAndClosesLeaveThePlacementFileAsItWas)
             // (its shadow, its title bar) is not counted in.
             EXPECT_EQ(SeenUntil(PaneSeen(700, 500)), PaneSeen(700, 500)) << "start " << run;
         }
-        CloseByKeyboard(pid);
+        CloseByKeyboard(*program);
         ASSERT_EQ(ReadBytes("Korvane.ini"), placement) << "start " << run;
     }
 }
@@ -155,13 +143,13 @@ TEST_P(WindowSystemTest, FiveStartsAndClosesLeaveThePlacementFileAsItWas)
 TEST_P(WindowSystemTest, AMaximisedCloseKeepsWhatTheWindowSystemLetsItKeep)
 {
     WriteBytes("Korvane.ini", Placement(200, 150, 700, 500));
-    pid_t pid = Start();
+    auto program = Start();
     ASSERT_TRUE(session->PressKeys({kSuper, kUp}));
     // Maximised: the whole monitor's width is the window's.
     EXPECT_TRUE(PumpUntil([&] { return server.LastPathUnder("/seen/").rfind("/seen/1512x", 0) == 0; }, 60s,
                           "the maximised window's page"))
         << server.LastPathUnder("/seen/");
-    CloseByKeyboard(pid);
+    CloseByKeyboard(*program);
     if (!WithXWayland()) {
         // Its position cannot be read: the size from before the maximise is
         // kept, with the position the file gave.
@@ -172,8 +160,8 @@ TEST_P(WindowSystemTest, AMaximisedCloseKeepsWhatTheWindowSystemLetsItKeep)
     // normal window and saves again unchanged.
     const std::string maximised = ReadBytes("Korvane.ini");
     EXPECT_EQ(maximised.substr(0, 6), "0\r\n0\r\n");
-    pid = Start();
-    CloseByKeyboard(pid);
+    program = Start();
+    CloseByKeyboard(*program);
     EXPECT_EQ(ReadBytes("Korvane.ini"), maximised);
 }
 
@@ -182,12 +170,12 @@ TEST_P(WindowSystemTest, TheUsersOwnBackendIsTaken)
     // GDK_BACKEND=wayland in a session with XWayland: no X window, and the
     // file still as it was.
     WriteBytes("Korvane.ini", Placement(200, 150, 700, 500));
-    const pid_t pid = Start({{"GDK_BACKEND", "wayland"}});
+    const auto program = Start({{"GDK_BACKEND", "wayland"}});
     EXPECT_EQ(SeenUntil(PaneSeen(700, 500)), PaneSeen(700, 500));
     if (const auto screen = session->XScreen()) {
-        EXPECT_TRUE(screen->ShownWindowsOf(pid).empty());
+        EXPECT_TRUE(screen->ShownWindowsOf(program->Pid()).empty());
     }
-    CloseByKeyboard(pid);
+    CloseByKeyboard(*program);
     EXPECT_EQ(ReadBytes("Korvane.ini"), Placement(200, 150, 700, 500));
 }
 

@@ -4,6 +4,8 @@
 #include "support/MediaFile.h"
 #include "support/Press.h"
 
+#include "app/WebBrowser.h"
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -13,9 +13,9 @@ class EngineWindowTest : public UiTest {
 protected:
     LocalServer server;
 
-    EngineWindowTest() { CreateBrowserPane = browser::WebKitPaneFactory(); }
+    EngineWindowTest() { MakePanesWith(browser::WebKitPaneFactory()); }
 
-    browser::WebKitPane& Pane() const { return static_cast<browser::WebKitPane&>(*Form1->CppWebBrowser1); }
+    browser::WebKitPane& Pane() const { return static_cast<browser::WebKitPane&>(MainPane()); }
     browser::WebKitPaneProbe Probe() const { return browser::WebKitPaneProbe(Pane()); }
     WebKitWebView* View() const { return Probe().ViewMadeNow(); }
 
@@ -44,10 +44,10 @@ protected:
         server.Page("/next", "<title>next</title>");
         WriteBytes("urls.txt", "2\r\n" + server.Url("/page") + "\r\n" + server.Url("/next") + "\r\n");
         Start();
-        Form1->Show();
-        ASSERT_TRUE(Loaded(DefaultURL));
-        Form1->Edit1.SetText(server.Url("/page"));
-        Form1->Button5.Click();  // Go
+        MainForm().Show();
+        ASSERT_TRUE(Loaded(StartAddress()));
+        AddressBox().SetText(server.Url("/page"));
+        Press("Go");
         ASSERT_TRUE(Loaded(server.Url("/page")));
     }
 
@@ -57,7 +57,7 @@ protected:
     {
         const int before = server.Requests("/next");
         const auto pressed = std::chrono::steady_clock::now();
-        ScreenClick(Form1->Button6.Widget().gobj(), 10, 8);
+        ScreenClick(Key("1").Widget().gobj(), 10, 8);
         PumpUntil([&] { return server.Requests("/next") > before; }, std::chrono::seconds(20),
                   "/next asked for");
         return std::chrono::steady_clock::now() - pressed;

@@ -1,5 +1,6 @@
 #include "support/ManagedDisplay.h"
 
+#include "support/PrivateBus.h"
 #include "support/XWindows.h"
 
 #include <cerrno>
@@ -19,8 +20,8 @@
 namespace {
 
 // Reads what a child writes into the pipe up to its first line end: the
-// display number or the bus address it announces once it is ready. Empty
-// when the pipe closes first (the child could not start).
+// display number the X server announces once it is ready. Empty when the
+// pipe closes first (the server could not start).
 std::string ReadLine(int fd)
 {
     std::string line;
@@ -73,6 +74,12 @@ bool Taken(int number)
            access(("/tmp/.X11-unix/X" + n).c_str(), F_OK) == 0;
 }
 
+std::string ChosenManager()
+{
+    const char* chosen = std::getenv("KORVANE_WINDOW_MANAGER");
+    return chosen && *chosen ? chosen : "openbox";
+}
+
 }  // namespace
 
 // Starts a virtual X server on display `number`; gives its name once it
@@ -106,10 +113,10 @@ std::string ManagedDisplay::StartServer(int number)
     return ":" + written;
 }
 
-ManagedDisplay::ManagedDisplay()
+ManagedDisplay::ManagedDisplay() : ManagedDisplay(ChosenManager()) {}
+
+ManagedDisplay::ManagedDisplay(const std::string& managerName) : manager_name_(managerName)
 {
-    const char* chosen = std::getenv("KORVANE_WINDOW_MANAGER");
-    manager_name_ = chosen && *chosen ? chosen : "openbox";
     const Manager manager = CommandFor(manager_name_);
     // Formed before fork: the child of a threaded process may only exec.
     std::vector<char*> argv;
@@ -122,21 +129,10 @@ ManagedDisplay::ManagedDisplay()
         if (!Taken(number)) name = StartServer(number);
     if (name.empty()) return;
 
-    int fds[2];
     std::string address;
     if (manager.bus) {
-        if (pipe2(fds, O_CLOEXEC) != 0) return;
-        const std::string printAddress = "--print-address=" + std::to_string(fds[1]);
-        bus_ = fork();
-        if (bus_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            fcntl(fds[1], F_SETFD, 0);
-            execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", "--nosyslog",
-                   printAddress.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        address = ReadLine(fds[0]);
+        bus_ = std::make_unique<PrivateBus>();
+        address = bus_->Address();
         if (address.empty()) return;
     }
 
@@ -163,9 +159,19 @@ ManagedDisplay::ManagedDisplay()
 
 ManagedDisplay::~ManagedDisplay()
 {
-    for (const pid_t pid : {manager_, bus_, server_})
+    const auto end = [](pid_t pid) {
         if (pid > 0) {
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
         }
+    };
+    end(manager_);
+    bus_.reset();
+    end(server_);
+}
+
+const std::string& ManagedDisplay::BusAddress() const
+{
+    static const std::string none;
+    return bus_ ? bus_->Address() : none;
 }

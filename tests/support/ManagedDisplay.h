@@ -2,7 +2,10 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
+
+class PrivateBus;
 
 // A virtual X server of its own with a window manager that puts frames around
 // windows: the one KORVANE_WINDOW_MANAGER names (openbox, metacity, mutter or
@@ -15,6 +18,8 @@
 class ManagedDisplay {
 public:
     ManagedDisplay();
+    // With the window manager `managerName` in place of KORVANE_WINDOW_MANAGER's.
+    explicit ManagedDisplay(const std::string& managerName);
     ~ManagedDisplay();
     ManagedDisplay(const ManagedDisplay&) = delete;
     ManagedDisplay& operator=(const ManagedDisplay&) = delete;
@@ -22,12 +27,14 @@ public:
     const std::string& Name() const { return name_; }
     // The window manager's program name.
     const std::string& WindowManager() const { return manager_name_; }
+    // The window manager's session bus; empty for one that needs none.
+    const std::string& BusAddress() const;
 
 private:
     std::string StartServer(int number);
 
     pid_t server_ = -1;
-    pid_t bus_ = -1;
+    std::unique_ptr<PrivateBus> bus_;
     pid_t manager_ = -1;
     std::string name_;
     std::string manager_name_;

@@ -1,5 +1,7 @@
 #include "support/UiTest.h"
 
+#include "app/WebBrowser.h"
+
 UiTest::UiTest()
     : previousPresenter_(forms::SetMessagePresenter(&presenter)), previousFactory_(CreateBrowserPane)
 {
@@ -24,13 +26,24 @@ void UiTest::Start()
     forms::Application->CreateForm(Regist);
 }
 
+void UiTest::MakePanesWith(browser::BrowserPaneFactory factory) { CreateBrowserPane = std::move(factory); }
+
+browser::FakePane& UiTest::Pane() { return static_cast<browser::FakePane&>(MainPane()); }
+
 std::vector<std::string> UiTest::Navigations() const
 {
     std::vector<std::string> result;
-    for (const auto& call : static_cast<browser::FakePane&>(*Form1->CppWebBrowser1).calls)
+    for (const auto& call : static_cast<browser::FakePane&>(MainPane()).calls)
         if (call.rfind("Navigate:", 0) == 0) result.push_back(call.substr(9));
     return result;
 }
+
+forms::TForm& UiTest::MainForm() { return *Form1; }
+browser::BrowserPane& UiTest::MainPane() { return *Form1->CppWebBrowser1; }
+forms::TEdit& UiTest::AddressBox() { return Form1->Edit1; }
+forms::TEdit& UiTest::ChannelDisplay() { return Form1->Edit2; }
+forms::TListBox& UiTest::ChannelList() { return Form1->ListBox1; }
+const std::string& UiTest::StartAddress() { return DefaultURL; }
 
 std::string UiTest::ChannelAddress(int channel)
 {

@@ -67,14 +67,14 @@ protected:
     {
         WriteChannels();
         Start();
-        Form1->Show();
+        MainForm().Show();
         Pane().calls.clear();
     }
 
     // The one control of this name and role in the main window.
     AtkObject* Control(const std::string& name, AtkRole role)
     {
-        const auto controls = ControlsOf(*Form1);
+        const auto controls = ControlsOf(MainForm());
         const auto it = controls.find({name, role});
         if (it == controls.end() || it->second.count != 1) {
             ADD_FAILURE() << "no single control \"" << name << "\" (" << atk_role_get_name(role) << ")";
@@ -97,7 +97,7 @@ TEST_F(AccessibilityTest, EveryControlOfTheMainWindowHasItsName)
         expected.insert({key, ATK_ROLE_PUSH_BUTTON});
 
     std::set<std::pair<std::string, AtkRole>> named;
-    for (const auto& [key, found] : ControlsOf(*Form1)) {
+    for (const auto& [key, found] : ControlsOf(MainForm())) {
         EXPECT_FALSE(key.first.empty()) << "a control without a name: " << atk_role_get_name(key.second);
         EXPECT_EQ(found.count, 1) << "two controls named " << key.first;
         named.insert(key);
@@ -106,7 +106,7 @@ TEST_F(AccessibilityTest, EveryControlOfTheMainWindowHasItsName)
 
     // The pane around the page is named too, so that a screen reader does
     // not meet an unnamed area around it.
-    AtkObject* pane = gtk_widget_get_accessible(Form1->CppWebBrowser1->Widget().gobj());
+    AtkObject* pane = gtk_widget_get_accessible(MainPane().Widget().gobj());
     EXPECT_STREQ(atk_object_get_name(pane), "ページ");
 }
 
@@ -188,7 +188,7 @@ TEST_F(AccessibilityTest, AtTheEndsTheSpinButtonStaysAndTellsNothing)
     Press("9");                                 // channel 99
     atk_action_do_action(ATK_ACTION(spin), 0);  // past 99
     EXPECT_EQ(Value(spin), 99);
-    EXPECT_EQ(Form1->Edit2.Text(), "99");
+    EXPECT_EQ(ChannelDisplay().Text(), "99");
     EXPECT_EQ(valueNotices, 2);
     g_signal_handler_disconnect(spin, handler);
 }
@@ -209,7 +209,7 @@ TEST_F(AccessibilityTest, SettingTheSpinButtonsValueTunesAsTheStepsDo)
     atk_value_set_value(ATK_VALUE(spin), 6.8);  // the nearest channel
     EXPECT_EQ(Value(spin), 7);
     EXPECT_TRUE(PumpUntil([&] { return Text(display) == "07"; }, 5s)) << Text(display);
-    EXPECT_EQ(Form1->Edit1.Text(), "http://ch7.example/");
+    EXPECT_EQ(AddressBox().Text(), "http://ch7.example/");
 
     // Outside 00 to 99, or the channel on show: nothing happens.
     for (const double outside : {-1.0, 99.5, 100.0, 1e9, 7.0}) atk_value_set_value(ATK_VALUE(spin), outside);
@@ -243,13 +243,13 @@ TEST_F(AccessibilityTest, AScreenReaderRegistersThroughTheDialogsNamedEntry)
         atk_editable_text_set_text_contents(ATK_EDITABLE_TEXT(entry), "57");
         atk_action_do_action(ATK_ACTION(ok), 0);
     });
-    Form1->Button4.Click();  // 登録: the dialog runs until OK
+    Key("登録").Click();  // 登録: the dialog runs until OK
     ASSERT_TRUE(ran);
     // On show, a dialog to a screen reader.
     EXPECT_EQ(role, ATK_ROLE_DIALOG) << atk_role_get_name(role);
     EXPECT_FALSE(Regist->Visible());
-    EXPECT_EQ(Form1->ListBox1.Items.Get(57), "http://shown.example/page");
-    EXPECT_EQ(Form1->Edit2.Text(), "57");
+    EXPECT_EQ(ChannelList().Items.Get(57), "http://shown.example/page");
+    EXPECT_EQ(ChannelDisplay().Text(), "57");
 }
 
 }  // namespace

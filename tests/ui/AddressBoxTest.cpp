@@ -19,8 +19,8 @@ TEST_F(AddressBoxTest, GoSendsTheBoxExactlyAsItStandsEvenWhenEmpty)
 {
     for (const std::string& typed : {std::string(""), std::string(" "), std::string("  example.com/x  ")}) {
         Pane().calls.clear();
-        Form1->Edit1.Type(typed);
-        Form1->Button5.Click();
+        AddressBox().Type(typed);
+        Key("Go").Click();
         EXPECT_EQ(Pane().calls, std::vector<std::string>{"Navigate:" + (typed.empty() ? "<null>" : typed)});
     }
     EXPECT_TRUE(presenter.boxes.empty());
@@ -28,19 +28,19 @@ TEST_F(AddressBoxTest, GoSendsTheBoxExactlyAsItStandsEvenWhenEmpty)
 
 TEST_F(AddressBoxTest, BackForwardAndReloadOnlyAskThePane)
 {
-    Form1->Edit1.Type("typed");
-    Form1->Button1.Click();
-    Form1->Button2.Click();
-    Form1->Button3.Click();
+    AddressBox().Type("typed");
+    Key("戻る").Click();
+    Key("進む").Click();
+    Key("更新").Click();
     EXPECT_EQ(Pane().calls, (std::vector<std::string>{"GoBack", "GoForward", "Refresh"}));
-    EXPECT_EQ(Form1->Edit1.Text(), "typed");
+    EXPECT_EQ(AddressBox().Text(), "typed");
     EXPECT_TRUE(presenter.boxes.empty());
 }
 
 TEST_F(AddressBoxTest, EnterInTheAddressBoxDoesNothing)
 {
-    Form1->Edit1.Type("http://example.com/");
-    dynamic_cast<Gtk::Entry&>(Form1->Edit1.Widget()).activate();
+    AddressBox().Type("http://example.com/");
+    dynamic_cast<Gtk::Entry&>(AddressBox().Widget()).activate();
     EXPECT_TRUE(Pane().calls.empty());
 }
 
@@ -48,12 +48,12 @@ TEST_F(AddressBoxTest, FinishedDownloadPutsTheLocationIntoTheBox)
 {
     Pane().location = u"http://example.com/landed";
     Pane().FireDownloadComplete();
-    EXPECT_EQ(Form1->Edit1.Text(), "http://example.com/landed");
-    EXPECT_EQ(Form1->Edit1.ShownText(), "http://example.com/landed");
+    EXPECT_EQ(AddressBox().Text(), "http://example.com/landed");
+    EXPECT_EQ(AddressBox().ShownText(), "http://example.com/landed");
 
     Pane().location = u"";
     Pane().FireDownloadComplete();
-    EXPECT_EQ(Form1->Edit1.Text(), "");
+    EXPECT_EQ(AddressBox().Text(), "");
 }
 
 TEST_F(AddressBoxTest, WhatIsTypedStaysUntilTheUserMovesOn)
@@ -64,27 +64,27 @@ TEST_F(AddressBoxTest, WhatIsTypedStaysUntilTheUserMovesOn)
         const char* move;
         forms::TButton* button;
     };
-    for (const Case& c : {Case{"Go", &Form1->Button5}, Case{"戻る", &Form1->Button1},
-                          Case{"進む", &Form1->Button2}, Case{"更新", &Form1->Button3}}) {
+    for (const Case& c : {Case{"Go", &Key("Go")}, Case{"戻る", &Key("戻る")}, Case{"進む", &Key("進む")},
+                          Case{"更新", &Key("更新")}}) {
         SCOPED_TRACE(c.move);
-        Form1->Edit1.Type("half-typ");
+        AddressBox().Type("half-typ");
         Pane().location = u"http://example.com/finished";
         Pane().FireDownloadComplete();
-        EXPECT_EQ(Form1->Edit1.Text(), "half-typ");
-        EXPECT_EQ(Form1->Edit1.ShownText(), "half-typ");
+        EXPECT_EQ(AddressBox().Text(), "half-typ");
+        EXPECT_EQ(AddressBox().ShownText(), "half-typ");
 
         Pane().calls.clear();
         c.button->Click();
         EXPECT_EQ(Pane().calls.size(), 1u);  // one call of the pane, as ever
         Pane().location = u"http://example.com/moved-on";
         Pane().FireDownloadComplete();
-        EXPECT_EQ(Form1->Edit1.Text(), "http://example.com/moved-on");
+        EXPECT_EQ(AddressBox().Text(), "http://example.com/moved-on");
     }
     // A new channel is a move too.
-    Form1->Edit1.Type("half-typ");
+    AddressBox().Type("half-typ");
     Press("2");
     Pane().FireDownloadComplete();
-    EXPECT_EQ(Form1->Edit1.Text(), "http://example.com/moved-on");
+    EXPECT_EQ(AddressBox().Text(), "http://example.com/moved-on");
 }
 
 TEST_F(AddressBoxTest, LocationOutsideTheCodePageArrivesWithDefaultCharacters)
@@ -92,9 +92,9 @@ TEST_F(AddressBoxTest, LocationOutsideTheCodePageArrivesWithDefaultCharacters)
     const UsingCodePage cp932("CP932");
     Pane().location = u"http://例え.jp/é😀";
     Pane().FireDownloadComplete();
-    EXPECT_EQ(Form1->Edit1.Text(), "http://\x97\xe1\x82\xa6.jp/??");
-    EXPECT_EQ(Form1->Edit1.ShownText(), "http://例え.jp/??");
-    Form1->Button5.Click();
+    EXPECT_EQ(AddressBox().Text(), "http://\x97\xe1\x82\xa6.jp/??");
+    EXPECT_EQ(AddressBox().ShownText(), "http://例え.jp/??");
+    Key("Go").Click();
     EXPECT_EQ(Pane().navigated.back(), u"http://例え.jp/??");
 }
 
@@ -107,12 +107,12 @@ TEST_F(AddressBoxTest, FailedLocationReadShowsTheErrorAndKeepsTheBox)
     ASSERT_EQ(presenter.boxes.size(), 1u);
     EXPECT_EQ(presenter.boxes[0].kind, "error");
     EXPECT_EQ(presenter.boxes[0].text, "ロケーションを取得できません.");
-    EXPECT_EQ(Form1->Edit1.Text(), "kept");
+    EXPECT_EQ(AddressBox().Text(), "kept");
 
     Pane().locationError.reset();
     Pane().location = u"http://example.com/next";
     Pane().FireDownloadComplete();
-    EXPECT_EQ(Form1->Edit1.Text(), "http://example.com/next");
+    EXPECT_EQ(AddressBox().Text(), "http://example.com/next");
 }
 
 }  // namespace
@@ -123,9 +123,9 @@ using namespace std::chrono_literals;
 
 TEST_F(AddressBoxTest, PastedTextKeepsItsCharactersButNotItsLineBreaks)
 {
-    Form1->Show();
-    ASSERT_TRUE(PumpUntil([] { return Form1->Window().get_mapped(); }, 10s));
-    auto* entry = GTK_EDITABLE(Form1->Edit1.Widget().gobj());
+    MainForm().Show();
+    ASSERT_TRUE(PumpUntil([] { return MainForm().Window().get_mapped(); }, 10s));
+    auto* entry = GTK_EDITABLE(AddressBox().Widget().gobj());
     struct Case {
         std::string clipboard, box;
     };
@@ -140,21 +140,21 @@ TEST_F(AddressBoxTest, PastedTextKeepsItsCharactersButNotItsLineBreaks)
         gtk_editable_select_region(entry, 0, -1);
         g_signal_emit_by_name(entry, "paste-clipboard");
         // The clipboard answers through the window system.
-        EXPECT_TRUE(PumpUntil([&] { return Form1->Edit1.ShownText() == c.box; }, 10s))
-            << Form1->Edit1.ShownText();
-        EXPECT_EQ(Form1->Edit1.Text(), c.box);
+        EXPECT_TRUE(PumpUntil([&] { return AddressBox().ShownText() == c.box; }, 10s))
+            << AddressBox().ShownText();
+        EXPECT_EQ(AddressBox().Text(), c.box);
         Pane().calls.clear();
-        Form1->Button5.Click();
+        Key("Go").Click();
         EXPECT_EQ(Pane().calls, std::vector<std::string>{"Navigate:" + c.box});
     }
 
     // Pasted into the middle, the line joins the text around it.
-    Form1->Edit1.Type("http://example.com/");
+    AddressBox().Type("http://example.com/");
     gtk_editable_set_position(entry, 7);
     Gtk::Clipboard::get()->set_text("www.\n");
     g_signal_emit_by_name(entry, "paste-clipboard");
-    EXPECT_TRUE(PumpUntil([] { return Form1->Edit1.Text() == "http://www.example.com/"; }, 10s))
-        << Form1->Edit1.Text();
+    EXPECT_TRUE(PumpUntil([] { return AddressBox().Text() == "http://www.example.com/"; }, 10s))
+        << AddressBox().Text();
     EXPECT_TRUE(presenter.boxes.empty());
 }
 

@@ -26,11 +26,11 @@ protected:
     void ShowWindow()
     {
         bool mapped = false;
-        sigc::connection watch = Form1->Window().signal_map_event().connect([&](GdkEventAny*) {
+        sigc::connection watch = MainForm().Window().signal_map_event().connect([&](GdkEventAny*) {
             mapped = true;
             return false;
         });
-        Form1->Show();
+        MainForm().Show();
         const auto shown = PumpUntil([&] { return mapped; }, 10s, "the window's map event");
         watch.disconnect();
         ASSERT_TRUE(shown);
@@ -47,12 +47,12 @@ TEST_F(ChannelFileNoticeTest, AHandWrittenOneLineFileReadsWholeWithoutABox)
 {
     WriteBytes("urls.txt", "3 http://a.example/ http://b.example/ http://c.example/");
     Start();
-    EXPECT_EQ(Form1->ListBox1.Items.Get(2), "http://c.example/");
-    EXPECT_EQ(Form1->ListBox1.Items.Get(3), " ");
+    EXPECT_EQ(ChannelList().Items.Get(2), "http://c.example/");
+    EXPECT_EQ(ChannelList().Items.Get(3), " ");
     ShowWindow();
     EXPECT_TRUE(presenter.boxes.empty());
     EXPECT_FALSE(std::filesystem::exists("urls.txt.bak"));
-    Form1->Close();
+    MainForm().Close();
     EXPECT_TRUE(StartsWith(ReadBytes("urls.txt"),
                            "100\r\nhttp://a.example/\r\nhttp://b.example/\r\nhttp://c.example/\r\n \r\n"));
 }
@@ -62,7 +62,7 @@ TEST_F(ChannelFileNoticeTest, WhatTheReaderLeftOutIsKeptAndSaidOnceAfterTheWindo
     const std::string content = "2 http://a.example/ http://b.example/ http://c.example/\r\n";
     WriteBytes("urls.txt", content);
     Start();
-    EXPECT_EQ(Form1->ListBox1.Items.Get(1), "http://b.example/");
+    EXPECT_EQ(ChannelList().Items.Get(1), "http://b.example/");
     EXPECT_EQ(ReadBytes("urls.txt.bak"), content);
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_TRUE(presenter.boxes.empty()) << "no box before the window shows";
@@ -76,11 +76,11 @@ TEST_F(ChannelFileNoticeTest, WhatTheReaderLeftOutIsKeptAndSaidOnceAfterTheWindo
         "\"urls.txt\" に読み込めない内容があったため、元のファイルを \"urls.txt.bak\" として残しました.");
 
     // Once: showing the window again says nothing more.
-    Form1->Window().hide();
+    MainForm().Window().hide();
     ShowWindow();
     EXPECT_EQ(presenter.boxes.size(), 1u);
 
-    Form1->Close();
+    MainForm().Close();
     EXPECT_EQ(presenter.boxes.size(), 1u);
     EXPECT_TRUE(StartsWith(ReadBytes("urls.txt"), "100\r\nhttp://a.example/\r\nhttp://b.example/\r\n \r\n"));
     EXPECT_EQ(ReadBytes("urls.txt.bak"), content);
@@ -96,7 +96,7 @@ TEST_F(ChannelFileNoticeTest, ABackupThatCannotBeWrittenStillStartsAndLeavesTheF
         FileSizeLimit full(10);
         Start();
     }
-    EXPECT_EQ(Form1->ListBox1.Items.Get(1), "http://b.example/");
+    EXPECT_EQ(ChannelList().Items.Get(1), "http://b.example/");
     EXPECT_FALSE(std::filesystem::exists("urls.txt.bak"));
 
     ShowWindow();
@@ -107,8 +107,8 @@ TEST_F(ChannelFileNoticeTest, ABackupThatCannotBeWrittenStillStartsAndLeavesTheF
               "(File too large)。終了時も \"urls.txt\" は書き換えません.");
 
     // Registering still works for the session; the file is left as it was.
-    Form1->ListBox1.Items.Put(5, "http://new.example/");
-    Form1->Close();
+    ChannelList().Items.Put(5, "http://new.example/");
+    MainForm().Close();
     EXPECT_TRUE(forms::Application->Terminated());
     EXPECT_EQ(presenter.boxes.size(), 1u);
     EXPECT_EQ(ReadBytes("urls.txt"), content);

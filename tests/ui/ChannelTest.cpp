@@ -1,3 +1,4 @@
+#include "app/WebBrowser.h"
 #include "core/Keypad.h"
 #include "support/Press.h"
 #include "support/UiTest.h"

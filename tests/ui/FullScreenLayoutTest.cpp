@@ -4,6 +4,7 @@
 
 #include "support/UiTest.h"
 
+#include "app/WebBrowser.h"
 #include "core/Placement.h"
 #include "forms/Dispatch.h"
 

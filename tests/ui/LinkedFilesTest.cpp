@@ -21,10 +21,10 @@ TEST_F(LinkedFilesTest, TheCloseWritesThroughTheLinksAndTheyStayLinks)
     fs::create_symlink("synced/Korvane.ini", "Korvane.ini");
 
     Start();
-    EXPECT_EQ(Form1->ListBox1.Items.Get(0), "http://a.example/");
-    EXPECT_EQ(Form1->GetWidth(), 900);
-    Form1->ListBox1.Items.Put(1, "http://b.example/");
-    Form1->Close();
+    EXPECT_EQ(ChannelList().Items.Get(0), "http://a.example/");
+    EXPECT_EQ(MainForm().GetWidth(), 900);
+    ChannelList().Items.Put(1, "http://b.example/");
+    MainForm().Close();
 
     EXPECT_TRUE(presenter.boxes.empty());
     for (const char* link : {"urls.txt", "Korvane.ini"}) {

@@ -2,6 +2,7 @@
 #include "support/UiTest.h"
 
 #include "app/Program.h"
+#include "app/WebBrowser.h"
 #include "forms/Exceptions.h"
 #include "forms/Messages.h"
 #include "forms/ToolkitLimits.h"

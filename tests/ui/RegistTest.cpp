@@ -1,6 +1,8 @@
 #include "support/FileSizeLimit.h"
 #include "support/UiTest.h"
 
+#include "app/WebBrowser.h"
+
 #include <glibmm/main.h>
 
 namespace {

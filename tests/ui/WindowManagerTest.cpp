@@ -5,6 +5,8 @@
 
 #include "support/UiTest.h"
 
+#include "app/WebBrowser.h"
+
 #include <gdkmm/window.h>
 
 #include <optional>
