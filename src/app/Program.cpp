@@ -11,13 +11,28 @@
 
 namespace {
 
-// The windows go, and the web engine after its panes, while the toolkit is
-// still there (not among the program's static objects at its exit).
-void EndWindows()
-{
-    forms::Application->DestroyForms();
-    CreateBrowserPane = nullptr;
-}
+// While it lives, the windows' panes are the web engine's, set up from the
+// environment, unless a pane factory was set before (a test's). The engine
+// goes with the last pane that has it, while the toolkit is still there:
+// not among the static objects at the program's exit.
+class EnginePanes {
+public:
+    EnginePanes() : own_(!CreateBrowserPane)
+    {
+        if (own_)
+            CreateBrowserPane = browser::WebKitPaneFactory(
+                std::make_shared<browser::EngineContext>(EngineSettingsFromEnvironment()));
+    }
+    ~EnginePanes()
+    {
+        if (own_) CreateBrowserPane = nullptr;
+    }
+    EnginePanes(const EnginePanes&) = delete;
+    EnginePanes& operator=(const EnginePanes&) = delete;
+
+private:
+    const bool own_;
+};
 
 }  // namespace
 
@@ -37,8 +52,7 @@ int RunKorvane(int argc, char** argv)
         // One program a folder, so that no two save over each other's files:
         // a second start brings the first one's window to the front.
         if (!Application->Register(WorkingFolderProgramId(), RemoteActions())) return 0;
-        CreateBrowserPane = browser::WebKitPaneFactory(
-            std::make_shared<browser::EngineContext>(EngineSettingsFromEnvironment()));
+        const EnginePanes panes;
         Application->CreateForm(Form1);
         Application->CreateForm(Regist);
         Application->Run();
@@ -46,9 +60,9 @@ int RunKorvane(int argc, char** argv)
         // Start-up failed: no window was shown and no file was written. Any
         // error counts, also one that is no std::exception (a Glib::Error).
         Application->ShowException(std::current_exception());
-        EndWindows();
+        Application->DestroyForms();
         return 1;
     }
-    EndWindows();
+    Application->DestroyForms();
     return 0;
 }

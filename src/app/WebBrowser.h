@@ -25,8 +25,8 @@ struct KeypadKey;
 extern const std::string DefaultURL;
 
 // Makes the browser pane: RunKorvane sets the web engine's, with its
-// settings from the environment; tests set theirs (a fake, or the engine's
-// with settings of their own).
+// settings from the environment, unless one is set; tests set theirs (a
+// fake, or the engine's with settings of their own).
 extern browser::BrowserPaneFactory CreateBrowserPane;
 
 // The main window: the browser pane, the address box with its buttons, the
