@@ -1,10 +1,40 @@
 #include "app/Program.h"
 
 #include "app/CommandLine.h"
+#include "app/EngineEnvironment.h"
 #include "app/Reg.h"
 #include "app/Remote.h"
 #include "app/WebBrowser.h"
+#include "browser/EngineContext.h"
+#include "browser/WebKitPane.h"
 #include "forms/Application.h"
+
+namespace {
+
+// While it lives, the windows' panes are the web engine's, set up from the
+// environment, unless a pane factory was set before (a test's). The engine
+// goes with the last pane that has it, while the toolkit is still there:
+// not among the static objects at the program's exit.
+class EnginePanes {
+public:
+    EnginePanes() : own_(!CreateBrowserPane)
+    {
+        if (own_)
+            CreateBrowserPane = browser::WebKitPaneFactory(
+                std::make_shared<browser::EngineContext>(EngineSettingsFromEnvironment()));
+    }
+    ~EnginePanes()
+    {
+        if (own_) CreateBrowserPane = nullptr;
+    }
+    EnginePanes(const EnginePanes&) = delete;
+    EnginePanes& operator=(const EnginePanes&) = delete;
+
+private:
+    const bool own_;
+};
+
+}  // namespace
 
 int RunKorvane(int argc, char** argv)
 {
@@ -22,6 +52,7 @@ int RunKorvane(int argc, char** argv)
         // One program a folder, so that no two save over each other's files:
         // a second start brings the first one's window to the front.
         if (!Application->Register(WorkingFolderProgramId(), RemoteActions())) return 0;
+        const EnginePanes panes;
         Application->CreateForm(Form1);
         Application->CreateForm(Regist);
         Application->Run();

@@ -1,7 +1,6 @@
 #include "app/WebBrowser.h"
 
 #include "app/Reg.h"
-#include "browser/WebKitPane.h"
 #include "core/ChannelFile.h"
 #include "core/CodePage.h"
 #include "core/Keypad.h"
@@ -21,7 +20,7 @@
 #include <utility>
 
 const std::string DefaultURL = "about:blank";
-browser::BrowserPaneFactory CreateBrowserPane = browser::WebKitPaneFactory();
+browser::BrowserPaneFactory CreateBrowserPane;
 TForm1* Form1 = nullptr;
 
 namespace {

@@ -25,7 +25,9 @@ struct KeypadKey;
 // channel's entry when there is no channel file.
 extern const std::string DefaultURL;
 
-// Makes the browser pane; tests put a fake in its place.
+// Makes the browser pane: RunKorvane sets the web engine's, with its
+// settings from the environment, unless one is set; tests set theirs (a
+// fake, or the engine's with settings of their own).
 extern browser::BrowserPaneFactory CreateBrowserPane;
 
 // The main window: the browser pane, the address box with its buttons, the

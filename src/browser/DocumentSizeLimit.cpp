@@ -23,15 +23,12 @@ bool IsText(WebKitWebResource* document)
 
 }  // namespace
 
-struct DocumentSizeLimit::Question {
-    std::weak_ptr<DocumentSizeLimit*> limit;
-    WebKitWebResource* document;  // only compared, never used: it may be gone
-};
-
 DocumentSizeLimit::DocumentSizeLimit(WebKitWebView* view, ShowError showError)
-    : view_(view), showError_(std::move(showError)), self_(std::make_shared<DocumentSizeLimit*>(this))
+    : view_(view), showError_(std::move(showError))
 {
 }
+
+DocumentSizeLimit::~DocumentSizeLimit() { g_cancellable_cancel(question_.get()); }
 
 void DocumentSizeLimit::ProgressChanged() { Ask(); }
 
@@ -44,25 +41,29 @@ void DocumentSizeLimit::Ask()
     WebKitWebResource* document = webkit_web_view_get_main_resource(view_);
     if (!document || !IsText(document)) return;
     asking_ = true;
+    asked_ = document;
     webkit_web_resource_get_data(
-        document, nullptr,
-        [](GObject* resource, GAsyncResult* result, gpointer data) {
-            const std::unique_ptr<Question> question(static_cast<Question*>(data));
+        document, question_.get(),
+        [](GObject* resource, GAsyncResult* result, gpointer limit) {
             gsize length = 0;
             GError* error = nullptr;
             g_free(
                 webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(resource), result, &length, &error));
-            g_clear_error(&error);
-            if (const std::shared_ptr<DocumentSizeLimit*> limit = question->limit.lock())
-                forms::Dispatch([&] { (*limit)->Measured(question->document, length); });
+            const core::GLibPtr<GError> failed(error);
+            // Cancelled, the limit has gone; any other failure is an answer
+            // of nothing.
+            if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+            forms::Dispatch([&] { static_cast<DocumentSizeLimit*>(limit)->Measured(length); });
         },
-        new Question{self_, document});
+        this);
 }
 
-void DocumentSizeLimit::Measured(WebKitWebResource* document, std::uint64_t length)
+void DocumentSizeLimit::Measured(std::uint64_t length)
 {
     asking_ = false;
-    if (!webkit_web_view_is_loading(view_) || document != webkit_web_view_get_main_resource(view_)) return;
+    // The page's document still, or another one since.
+    WebKitWebResource* document = webkit_web_view_get_main_resource(view_);
+    if (!webkit_web_view_is_loading(view_) || document != asked_) return;
     if (length <= kMostBytes) {
         // The engine stops reporting progress on a document of no stated
         // length long before its end: one still growing is asked again.

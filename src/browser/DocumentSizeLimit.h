@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/PageWatcher.h"
+#include "core/GLibPtr.h"
 #include "forms/OneShot.h"
 
 #include <webkit2/webkit2.h>
@@ -8,7 +9,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace browser {
@@ -24,6 +24,7 @@ public:
     DocumentSizeLimit(WebKitWebView* view, ShowError showError);
     DocumentSizeLimit(const DocumentSizeLimit&) = delete;
     DocumentSizeLimit& operator=(const DocumentSizeLimit&) = delete;
+    ~DocumentSizeLimit();
 
     // The most of a page's own document taken in, in bytes.
     static constexpr std::uint64_t kMostBytes = std::uint64_t{8} << 20;
@@ -31,15 +32,17 @@ public:
     static constexpr std::chrono::milliseconds kAskAgainAfter{100};
 
 private:
-    struct Question;
     void ProgressChanged() override;
     void Ask();
-    void Measured(WebKitWebResource* document, std::uint64_t length);
+    // The engine's answer: it held `length` bytes of the document asked about.
+    void Measured(std::uint64_t length);
 
     WebKitWebView* view_;
     ShowError showError_;
-    std::shared_ptr<DocumentSizeLimit*> self_;  // for answers that come after the end
+    // Cancelled at the end, so that a late answer is dropped unread.
+    core::GLibPtr<GCancellable> question_{g_cancellable_new()};
     bool asking_ = false;
+    const WebKitWebResource* asked_ = nullptr;  // only compared, never used: it may be gone
     forms::OneShot askAgain_;
     // The last answer: which document (only compared), and its length then.
     const WebKitWebResource* measured_ = nullptr;

@@ -10,21 +10,13 @@
 #include <utility>
 
 namespace browser {
-namespace {
 
-// Where every pane's downloads go; tests set it.
-DownloadPlace& Place()
-{
-    static DownloadPlace place;
-    return place;
-}
-
-}  // namespace
-
-DownloadSaver::DownloadSaver(WebKitWebView* view, Gtk::Overlay& overlay, PaneNotice& notice)
+DownloadSaver::DownloadSaver(WebKitWebView* view, DownloadPlace place, Gtk::Overlay& overlay,
+                             PaneNotice& notice)
     : view_(view),
       context_(webkit_web_view_get_context(view)),
       notice_(notice),
+      place_(std::move(place)),
       gate_(view),
       progress_(overlay)
 {
@@ -38,10 +30,6 @@ DownloadSaver::~DownloadSaver()
     transfers_.clear();
     ended_.clear();
 }
-
-void DownloadSaver::SetFolder(const std::string& folder) { Place().folder = folder; }
-
-void DownloadSaver::SetReserve(std::optional<unsigned long long> bytes) { Place().reserve = bytes; }
 
 bool DownloadSaver::ShouldSave(WebKitResponsePolicyDecision* decision)
 {
@@ -114,7 +102,7 @@ void DownloadSaver::Started(WebKitDownload* download)
         Refuse(forms::messages::DownloadsTooMany(kMostAtOnce));
     }
     transfers_.push_back(std::make_unique<DownloadTransfer>(
-        download, refused, Place(), progress_,
+        download, refused, place_, progress_,
         [this](DownloadTransfer* transfer, const std::string& sentence) { Ended(transfer, sentence); }));
     if (refused) transfers_.back()->Stop("");
 }

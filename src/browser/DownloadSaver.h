@@ -36,18 +36,11 @@ class DownloadSaver : public PageWatcher {
 public:
     static constexpr int kMostAtOnce = 3;
 
-    DownloadSaver(WebKitWebView* view, Gtk::Overlay& overlay, PaneNotice& notice);
+    // Saves into `place`'s folder, keeping its reserve (EngineSettings).
+    DownloadSaver(WebKitWebView* view, DownloadPlace place, Gtk::Overlay& overlay, PaneNotice& notice);
     ~DownloadSaver();
     DownloadSaver(const DownloadSaver&) = delete;
     DownloadSaver& operator=(const DownloadSaver&) = delete;
-
-    // Downloads go to `folder` from now on; empty means the user's download
-    // folder. For tests, which must not write into a real home.
-    static void SetFolder(const std::string& folder);
-    // The space kept free is `bytes` from now on, in place of the reserve
-    // for the file system's size; nullopt goes back to that. For tests,
-    // which cannot fill a real disk.
-    static void SetReserve(std::optional<unsigned long long> bytes);
 
     // Whether the response should be saved rather than shown: sent as an
     // attachment, or a main page of a type the engine cannot show.
@@ -77,6 +70,7 @@ private:
     WebKitWebView* view_;
     WebKitWebContext* context_;
     PaneNotice& notice_;
+    const DownloadPlace place_;
     DownloadGate gate_;
     DownloadProgress progress_;
     int approved_ = 0;  // responses turned into downloads that have not started yet

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/DownloadProgress.h"
+#include "browser/EngineSettings.h"
 #include "forms/Connection.h"
 #include "forms/GObjectPtr.h"
 
@@ -12,14 +13,6 @@
 #include <vector>
 
 namespace browser {
-
-// Where downloads go: the folder (empty: the user's download folder) and
-// the space kept free on its disk (nullopt: the reserve for the file
-// system's size).
-struct DownloadPlace {
-    std::string folder;
-    std::optional<unsigned long long> reserve;
-};
 
 // One download from its start to its end: it takes its partial file's name
 // in the folder, shows its progress line, keeps the disk's reserve, and at

@@ -37,22 +37,22 @@ std::string_view WithoutFragment(std::string_view uri) { return uri.substr(0, ur
 
 bool LoadsAddress(const UserNavigation& navigation) { return navigation.kind == UserNavigation::Kind::Load; }
 
-struct Question {
-    std::weak_ptr<HungPageGuard*> guard;
-    unsigned request;
-};
-
 }  // namespace
 
-HungPageGuard::HungPageGuard(WebKitWebView* view) : view_(view), self_(std::make_shared<HungPageGuard*>(this))
-{
-}
+HungPageGuard::HungPageGuard(WebKitWebView* view) : view_(view) {}
 
-HungPageGuard::~HungPageGuard() { CloseDialog(); }
+HungPageGuard::~HungPageGuard()
+{
+    g_cancellable_cancel(questions_.get());
+    CloseDialog();
+}
 
 void HungPageGuard::Request(const UserNavigation& navigation)
 {
-    ++request_;
+    // The answers to questions sent for an earlier request say nothing of
+    // this one.
+    g_cancellable_cancel(questions_.get());
+    questions_.reset(g_cancellable_new());
     restarted_ = false;
     started_ = false;
     decided_ = false;
@@ -134,20 +134,20 @@ void HungPageGuard::AskForAnswer()
     // processes (a response becoming a download): not asked then.
     if (!pageShown_ || deadline_.Pending() || (started_ && !responseShown_)) return;
     webkit_web_view_evaluate_javascript(
-        view_, "0", -1, nullptr, nullptr, nullptr,
-        [](GObject* view, GAsyncResult* result, gpointer data) {
-            const std::unique_ptr<Question> question(static_cast<Question*>(data));
+        view_, "0", -1, nullptr, nullptr, questions_.get(),
+        [](GObject* view, GAsyncResult* result, gpointer guard) {
             GError* error = nullptr;
             if (JSCValue* value =
                     webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error))
                 g_object_unref(value);
-            const bool answered = !error;
-            g_clear_error(&error);
-            if (!answered) return;
-            if (const std::shared_ptr<HungPageGuard*> guard = question->guard.lock())
-                forms::Dispatch([&] { (*guard)->Answered(question->request); });
+            const core::GLibPtr<GError> failed(error);
+            // Cancelled (asked for an earlier request, or the guard has
+            // gone), nothing is touched; unanswered (the process ended), it
+            // is no answer.
+            if (failed) return;
+            forms::Dispatch([&] { static_cast<HungPageGuard*>(guard)->Answered(); });
         },
-        new Question{self_, request_});
+        this);
     deadline_.After(kAnswerWithin, [this] {
         // Time is up; an answer that came meanwhile, while this process was
         // busy itself, is taken in before the verdict.
@@ -157,9 +157,8 @@ void HungPageGuard::AskForAnswer()
     });
 }
 
-void HungPageGuard::Answered(unsigned request)
+void HungPageGuard::Answered()
 {
-    if (request != request_) return;
     deadline_.Cancel();
     ++answers_;
     TakenUp();

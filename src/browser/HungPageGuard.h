@@ -2,13 +2,13 @@
 
 #include "browser/PageWatcher.h"
 #include "browser/UserNavigation.h"
+#include "core/GLibPtr.h"
 #include "forms/OneShot.h"
 
 #include <webkit2/webkit2.h>
 
 #include <chrono>
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -104,7 +104,7 @@ private:
     void CarryOut(const UserNavigation& navigation, UserNavigation::Process process);
     // Sends a question to the web process and starts the clock on it.
     void AskForAnswer();
-    void Answered(unsigned request);
+    void Answered();
     void TakenUp();
     // The viewer's page has committed, or its load has ended without one:
     // the page being left can hold it no more.
@@ -132,7 +132,6 @@ private:
     bool responseTaken_ = false;  // its response is not to be shown
     bool responseShown_ = false;  // its response is on its way to the page
     int answers_ = 0;             // questions answered since the request
-    unsigned request_ = 0;        // counts requests, so that a late answer is known
     bool restarted_ = false;      // the request has had its fresh process
     bool carryingOut_ = false;
     bool pageShown_ = false;                // a page has committed in the current web process
@@ -141,8 +140,9 @@ private:
     forms::OneShot deadline_;
     forms::OneShot askAgain_;
     forms::OneShot takenCheck_;
-    // Answers that arrive after the guard has gone find this expired.
-    std::shared_ptr<HungPageGuard*> self_;
+    // The questions sent for the request: cancelled by the next request and
+    // by the guard's end, so that a late answer is dropped unread.
+    core::GLibPtr<GCancellable> questions_{g_cancellable_new()};
 };
 
 }  // namespace browser

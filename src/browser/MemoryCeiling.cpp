@@ -6,7 +6,6 @@
 #include "forms/OneShot.h"
 
 #include <glibmm/main.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,8 +17,6 @@
 
 namespace browser {
 namespace {
-
-std::uint64_t chosenLimit = 0;
 
 // A view learns of its process's end a moment after the kill.
 constexpr std::chrono::seconds kEndReportedWithin{10};
@@ -88,7 +85,10 @@ private:
     void Look()
     {
         timer_.Cancel();
-        const std::uint64_t limit = ProcessMemoryLimitMiB();
+        // The views share one web context and its limit; were they ever
+        // made with two, the lower one would hold.
+        std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
+        for (const MemoryCeiling* view : showing_) limit = std::min(limit, view->limitMiB_);
         std::uint64_t headroom = std::numeric_limits<std::uint64_t>::max();
         bool networkEnded = false;
         std::erase_if(processes_, [&](const EngineProcess& process) {
@@ -127,24 +127,10 @@ private:
     std::optional<std::chrono::steady_clock::time_point> ended_;
 };
 
-std::uint64_t ProcessMemoryLimitMiB()
-{
-    if (chosenLimit) return chosenLimit;
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    const std::uint64_t machine =
-        pages > 0 && pageSize > 0
-            ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) >> 20
-            : 0;
-    return std::clamp<std::uint64_t>(machine / 4, 512, 3072);
-}
-
-void SetProcessMemoryLimitMiB(std::uint64_t megabytes) { chosenLimit = megabytes; }
-
-WebKitMemoryPressureSettings* NewMemoryPressureSettings()
+WebKitMemoryPressureSettings* NewMemoryPressureSettings(std::uint64_t limitMiB)
 {
     WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
-    webkit_memory_pressure_settings_set_memory_limit(settings, static_cast<guint>(ProcessMemoryLimitMiB()));
+    webkit_memory_pressure_settings_set_memory_limit(settings, static_cast<guint>(limitMiB));
     // Each threshold must stay above the one below it at every step, and the
     // defaults are lower: set from the top down. The poll interval stays the
     // engine's: each check reads the process's whole memory map, which at
@@ -155,8 +141,8 @@ WebKitMemoryPressureSettings* NewMemoryPressureSettings()
     return settings;
 }
 
-MemoryCeiling::MemoryCeiling(WebKitWebView* view, ShowError showError)
-    : view_(view), showError_(std::move(showError))
+MemoryCeiling::MemoryCeiling(WebKitWebView* view, std::uint64_t limitMiB, ShowError showError)
+    : view_(view), limitMiB_(limitMiB), showError_(std::move(showError))
 {
     Watch::Get().Prepare();
 }

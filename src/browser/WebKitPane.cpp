@@ -4,6 +4,7 @@
 #include "browser/CrashRecovery.h"
 #include "browser/DocumentSizeLimit.h"
 #include "browser/DownloadSaver.h"
+#include "browser/EngineContext.h"
 #include "browser/EngineDialogs.h"
 #include "browser/FailureReason.h"
 #include "browser/HungPageGuard.h"
@@ -19,14 +20,12 @@
 #include "core/AddressFixup.h"
 #include "core/CodePage.h"
 #include "core/ErrorPage.h"
-#include "core/GLibPtr.h"
 #include "core/LineBreaks.h"
 #include "core/PageAddress.h"
 #include "forms/GObjectPtr.h"
 #include "forms/Messages.h"
 #include "forms/Signal.h"
 
-#include <glib/gstdio.h>
 #include <glibmm/main.h>
 #include <glibmm/wrap.h>
 
@@ -39,61 +38,11 @@ namespace {
 // nothing of anyone.
 constexpr const char* kBlankPage = "about:blank";
 
-std::string UserFolder(const gchar* base)
-{
-    const core::GCharPtr path(g_build_filename(base, "korvane", nullptr));
-    return path.get();
-}
-
-// `folder` exists with mode 0700, an older one tightened to it (the engine
-// makes its folders with the process's umask).
-void KeepPrivate(const std::string& folder)
-{
-    g_mkdir_with_parents(folder.c_str(), 0700);
-    g_chmod(folder.c_str(), 0700);
-}
-
 // A channel plays as a television does: its media starts on arrival, with
 // sound (the engine's default lets only muted media start on its own).
 WebKitWebsitePolicies* PlayOnArrival()
 {
     return webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
-}
-
-WebKitWebContext* SharedContext()
-{
-    static WebKitWebContext* const context = [] {
-        const std::string data = UserFolder(g_get_user_data_dir());
-        const std::string cache = UserFolder(g_get_user_cache_dir());
-        // They hold the addresses visited: the user's alone.
-        for (const std::string& folder : {data, cache}) KeepPrivate(folder);
-        const forms::GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
-            "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
-        // A site embedded in others gets no cookies of its own there.
-        webkit_website_data_manager_set_itp_enabled(manager.get(), TRUE);
-        const std::string cookies = data + "/cookies.sqlite";
-        webkit_cookie_manager_set_persistent_storage(
-            webkit_website_data_manager_get_cookie_manager(manager.get()), cookies.c_str(),
-            WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-        WebKitMemoryPressureSettings* memory = NewMemoryPressureSettings();
-        auto* created =
-            WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager.get(),
-                                            "memory-pressure-settings", memory, nullptr));
-        webkit_memory_pressure_settings_free(memory);
-        // No disk cache, and with it none of the engine's speculative loads:
-        // from a page's second visit on, the network process fetches what
-        // the page loaded before as soon as the page is asked for, and hands
-        // it to the page when that fetch ends. An endless stream (a radio)
-        // never ends: the page's player waits on it for ever, and the fetch,
-        // which belongs to no page, goes on after the channel has changed.
-        // Keeps fewer pages in memory too: a channel's page is rarely gone
-        // back to.
-        webkit_web_context_set_cache_model(created, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-        // Must precede the first web process.
-        webkit_web_context_set_sandbox_enabled(created, TRUE);
-        return created;
-    }();
-    return context;
 }
 
 }  // namespace
@@ -102,11 +51,12 @@ WebKitWebContext* SharedContext()
 struct WebKitPane::Engine {
     explicit Engine(WebKitPane& pane)
         : policies(PlayOnArrival()),
-          view(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(),
-                                            "website-policies", policies.get(), nullptr))),
+          view(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+                                            pane.context_->WebContextMadeNow(), "website-policies",
+                                            policies.get(), nullptr))),
           widget(Glib::wrap(GTK_WIDGET(view))),
           guard(view),
-          downloads(view, pane.overlay_, *pane.notice_),
+          downloads(view, pane.context_->Settings().downloads, pane.overlay_, *pane.notice_),
           recovery(view, guard,
                    [&pane](const std::string& address, const std::string& reason) {
                        pane.ShowErrorPage(address, reason);
@@ -115,8 +65,10 @@ struct WebKitPane::Engine {
           dialogs(view),
           steps(view, [&pane] { pane.RaiseDownloadComplete(); }),
           media(view, [&pane] { pane.LoadedButMedia(); }),
-          ceiling(view, [&pane](const std::string& address,
-                                const std::string& reason) { pane.ShowErrorPage(address, reason); }),
+          ceiling(view, pane.context_->Settings().memoryLimitMiB,
+                  [&pane](const std::string& address, const std::string& reason) {
+                      pane.ShowErrorPage(address, reason);
+                  }),
           sizeLimit(view, [&pane](const std::string& address,
                                   const std::string& reason) { pane.ShowErrorPage(address, reason); }),
           tabStops(view),
@@ -179,8 +131,11 @@ struct WebKitPane::Engine {
     PageEvents events;
 };
 
-WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder)
-    : BrowserPane(parent, bounds, tabOrder), notice_(std::make_unique<PaneNotice>(overlay_))
+WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder,
+                       std::shared_ptr<EngineContext> engine)
+    : BrowserPane(parent, bounds, tabOrder),
+      context_(std::move(engine)),
+      notice_(std::make_unique<PaneNotice>(overlay_))
 {
     mapped_ = forms::Connect(overlay_.signal_map(), forms::Dispatched(this, &WebKitPane::Mapped));
     Attach();
@@ -194,7 +149,7 @@ WebKitPane::~WebKitPane()
     engine_.reset();
 }
 
-WebKitPane::Engine& WebKitPane::Live()
+WebKitPane::Engine& WebKitPane::EngineMadeNow()
 {
     if (engine_) return *engine_;
     engine_ = std::make_unique<Engine>(*this);
@@ -204,9 +159,9 @@ WebKitPane::Engine& WebKitPane::Live()
     return *engine_;
 }
 
-WebKitWebView* WebKitPane::View() { return Live().view; }
+WebKitWebView* WebKitPane::ViewMadeNow() { return EngineMadeNow().view; }
 
-DownloadSaver& WebKitPane::Downloads() { return Live().downloads; }
+DownloadSaver& WebKitPane::DownloadsMadeNow() { return EngineMadeNow().downloads; }
 
 std::string WebKitPane::Notice() const { return notice_->Text(); }
 
@@ -232,7 +187,7 @@ void WebKitPane::Navigate(const std::u16string& url)
 
 void WebKitPane::Request(const UserNavigation& navigation)
 {
-    Engine& engine = Live();
+    Engine& engine = EngineMadeNow();
     engine.downloads.ViewerNavigates();
     engine.recovery.ViewerNavigates();
     // The engine shows an empty page, saying nothing, for a load of the
@@ -258,18 +213,18 @@ void WebKitPane::Mapped()
 void WebKitPane::StartEngine()
 {
     starting_ = true;
-    Live();
+    EngineMadeNow();
     // First in the window's tab order, the pane would have had the focus
     // when the window showed; no input can have come between.
     if (TabOrder() == 0) engine_->widget->grab_focus();
     // No page loads before the engine blocks what no frame may show.
-    const std::string store = UserFolder(g_get_user_cache_dir()) + "/content-filters";
-    BlockUserInfoDocuments(view_, store, [this, alive = std::weak_ptr<bool>(alive_)](bool blocked) {
-        if (alive.expired()) return;
-        userInfoBlocked_ = blocked;
-        started_ = true;
-        LoadHeld();
-    });
+    BlockUserInfoDocuments(view_, context_->ContentFilterStore(),
+                           [this, alive = std::weak_ptr<bool>(alive_)](bool blocked) {
+                               if (alive.expired()) return;
+                               userInfoBlocked_ = blocked;
+                               started_ = true;
+                               LoadHeld();
+                           });
 }
 
 void WebKitPane::LoadHeld()
@@ -285,21 +240,21 @@ void WebKitPane::LoadHeld()
 void WebKitPane::GoBack()
 {
     LoadHeld();
-    Live();
+    EngineMadeNow();
     if (webkit_web_view_can_go_back(view_)) Request({UserNavigation::Kind::Back, {}});
 }
 
 void WebKitPane::GoForward()
 {
     LoadHeld();
-    Live();
+    EngineMadeNow();
     if (webkit_web_view_can_go_forward(view_)) Request({UserNavigation::Kind::Forward, {}});
 }
 
 void WebKitPane::Refresh()
 {
     LoadHeld();
-    Live();
+    EngineMadeNow();
     const gchar* uri = webkit_web_view_get_uri(view_);
     Request({UserNavigation::Kind::Reload, uri ? uri : ""});
 }
@@ -491,10 +446,10 @@ bool WebKitPane::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisi
     return true;
 }
 
-BrowserPaneFactory WebKitPaneFactory()
+BrowserPaneFactory WebKitPaneFactory(std::shared_ptr<EngineContext> engine)
 {
-    return [](forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder) {
-        return std::make_unique<WebKitPane>(parent, bounds, tabOrder);
+    return [engine](forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder) {
+        return std::make_unique<WebKitPane>(parent, bounds, tabOrder, engine);
     };
 }
 

@@ -16,11 +16,12 @@
 namespace browser {
 
 class DownloadSaver;
+class EngineContext;
 class PaneNotice;
 
-// The pane on WebKitGTK. All panes share one web context whose website data
-// (cookies included) lives under the user's data and cache folders, in
-// "korvane", with the web content sandboxed.
+// The pane on WebKitGTK. The panes made with one EngineContext share its
+// web context, whose website data (cookies included) lives in the
+// settings' folders, with the web content sandboxed.
 //
 // The engine's part (the context, the view and what watches it) is made at
 // the first main-loop turn after the pane is first on screen, so that the
@@ -28,7 +29,8 @@ class PaneNotice;
 // waits for it, and the last one asked for wins.
 class WebKitPane : public BrowserPane, private PageWatcher {
 public:
-    WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder);
+    WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder,
+               std::shared_ptr<EngineContext> engine);
     ~WebKitPane() override;
     Gtk::Widget& Widget() override { return overlay_; }
 
@@ -40,8 +42,8 @@ public:
 
 private:
     friend class WebKitPaneProbe;  // what tests look at (WebKitPaneProbe.h)
-    WebKitWebView* View();
-    DownloadSaver& Downloads();
+    WebKitWebView* ViewMadeNow();
+    DownloadSaver& DownloadsMadeNow();
     std::string Notice() const;
     bool OptionMenuShown() const;
     bool NavigationPending() const;
@@ -71,7 +73,8 @@ private:
     void Mapped();
     void StartEngine();
     struct Engine;
-    Engine& Live();
+    // The engine's part, made at the first call.
+    Engine& EngineMadeNow();
     // Carries out a navigation the viewer asked for.
     void Request(const UserNavigation& navigation);
     void LoadHeld();
@@ -82,6 +85,7 @@ private:
     bool started_ = false;
     bool userInfoBlocked_ = false;                                // by the engine's block (UserInfoBlock.h)
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for callbacks that may outlive it
+    std::shared_ptr<EngineContext> context_;                      // goes after the engine's part
 
     // The view, with the notice laid over it.
     Gtk::Overlay overlay_;
@@ -100,6 +104,7 @@ private:
     forms::Connection mapped_;                   // the overlay's; last, so that it ends first
 };
 
-BrowserPaneFactory WebKitPaneFactory();
+// Makes panes that share `engine`.
+BrowserPaneFactory WebKitPaneFactory(std::shared_ptr<EngineContext> engine);
 
 }  // namespace browser

@@ -19,9 +19,9 @@ public:
     explicit WebKitPaneProbe(WebKitPane& pane) : pane_(pane) {}
 
     // The engine's view.
-    WebKitWebView* ViewMadeNow() const { return pane_.View(); }
+    WebKitWebView* ViewMadeNow() const { return pane_.ViewMadeNow(); }
     // The pane's downloads.
-    DownloadSaver& DownloadsMadeNow() const { return pane_.Downloads(); }
+    DownloadSaver& DownloadsMadeNow() const { return pane_.DownloadsMadeNow(); }
     // The notice over the pane, empty while none shows.
     std::string Notice() const { return pane_.Notice(); }
     // Whether a page's drop-down list is open.

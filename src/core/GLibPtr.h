@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gio/gio.h>
 #include <glib.h>
 
 #include <memory>
@@ -24,6 +25,13 @@ struct GLibFree<GError> {
 template <>
 struct GLibFree<GOptionContext> {
     void operator()(GOptionContext* context) const { g_option_context_free(context); }
+};
+
+// Drops one reference: what was started with it goes on unless it was
+// cancelled first (g_cancellable_cancel).
+template <>
+struct GLibFree<GCancellable> {
+    void operator()(GCancellable* cancellable) const { g_object_unref(cancellable); }
 };
 
 // A thing GLib allocated that the caller must free, freed the way its type

@@ -11,27 +11,41 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <set>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class DownloadTest : public PaneTest {
-protected:
+// The test's folder for downloads, made before the pane that saves there.
+struct DownloadFolder {
     TempDir root;
     std::filesystem::path folder = root.path() / "Downloads";
 
-    DownloadTest()
+    DownloadFolder() { std::filesystem::create_directory(folder); }
+};
+
+// Where a test's pane saves, given the test's folders.
+using PlaceFor = std::function<browser::DownloadPlace(const DownloadFolder&)>;
+
+browser::DownloadPlace IntoTheFolder(const DownloadFolder& made)
+{
+    return {made.folder.string(), std::nullopt};
+}
+
+class DownloadTest : protected DownloadFolder, public PaneTest {
+protected:
+    explicit DownloadTest(const PlaceFor& place = IntoTheFolder) : PaneTest(Saving(place(*this)))
     {
-        std::filesystem::create_directory(folder);
-        browser::DownloadSaver::SetFolder(folder.string());
         server.Page("/page", "<title>page</title><p>a page</p>");
     }
-    ~DownloadTest() override
+
+    static browser::EngineSettings Saving(browser::DownloadPlace place)
     {
-        browser::DownloadSaver::SetFolder("");
-        browser::DownloadSaver::SetReserve(std::nullopt);
+        browser::EngineSettings settings = EngineSettingsFromEnvironment();
+        settings.downloads = std::move(place);
+        return settings;
     }
 
     std::vector<std::string> Progress() { return probe.DownloadsMadeNow().Progress().Texts(); }
@@ -236,14 +250,26 @@ TEST_F(DownloadTest, TheStopButtonEndsARunningDownloadAndLeavesNothing)
 
 // The reserve is what the download may never cut into: here set to leave
 // only a few megabytes of the test's real disk to a download without end.
-TEST_F(DownloadTest, ADownloadThatWouldFillTheDiskStopsSayingSoAndLeavesNothing)
+constexpr unsigned long long kRoomLeft = 8 << 20;
+
+class DownloadNearlyFullDiskTest : public DownloadTest {
+protected:
+    DownloadNearlyFullDiskTest()
+        : DownloadTest([](const DownloadFolder& made) {
+              const auto space = core::DiskSpaceOf(made.folder.string());
+              const unsigned long long free = space ? space->free : 0;
+              return browser::DownloadPlace{made.folder.string(), free > kRoomLeft ? free - kRoomLeft : 0};
+          })
+    {
+    }
+};
+
+TEST_F(DownloadNearlyFullDiskTest, ADownloadThatWouldFillTheDiskStopsSayingSoAndLeavesNothing)
 {
-    ShowPage();
     const auto space = core::DiskSpaceOf(folder.string());
     ASSERT_TRUE(space.has_value());
-    constexpr unsigned long long room = 8 << 20;
-    ASSERT_GT(space->free, room);
-    browser::DownloadSaver::SetReserve(space->free - room);
+    ASSERT_GT(space->free, kRoomLeft);
+    ShowPage();
     server.Trickle("/flood", "application/octet-stream", std::string(256 * 1024, 'x'),
                    {{"Content-Disposition", "attachment; filename=\"flood.bin\""}});
     Open(server.Url("/flood"));
@@ -256,9 +282,23 @@ TEST_F(DownloadTest, ADownloadThatWouldFillTheDiskStopsSayingSoAndLeavesNothing)
         << probe.Notice();
     ASSERT_TRUE(PumpUntil([&] { return Files(folder).empty(); }, 20s));
     EXPECT_TRUE(Progress().empty());
+}
 
-    // One that cannot fit from the start does not start.
-    browser::DownloadSaver::SetReserve(space->total);  // more than is ever free
+class DownloadFullDiskTest : public DownloadTest {
+protected:
+    DownloadFullDiskTest()
+        : DownloadTest([](const DownloadFolder& made) {
+              // More than is ever free.
+              const auto space = core::DiskSpaceOf(made.folder.string());
+              return browser::DownloadPlace{made.folder.string(), space ? space->total : ~0ULL};
+          })
+    {
+    }
+};
+
+TEST_F(DownloadFullDiskTest, ADownloadThatCannotFitFromTheStartDoesNotStart)
+{
+    ShowPage();
     Attachment("/big", "big.bin", std::string(1 << 20, 'x'));
     ASSERT_TRUE(Download("/big"));
     EXPECT_EQ(probe.Notice(),
@@ -266,31 +306,47 @@ TEST_F(DownloadTest, ADownloadThatWouldFillTheDiskStopsSayingSoAndLeavesNothing)
     EXPECT_TRUE(Files(folder).empty());
 }
 
-TEST_F(DownloadTest, AFolderThatCannotBeUsedGivesOneNoticeAndNoDownload)
-{
-    WriteBytes(root.path() / "file", "not a folder");
-    struct Case {
-        std::filesystem::path folder;
-        int error;
-    };
-    const Case cases[] = {{root.path() / "file", ENOTDIR}, {root.path() / "missing" / "below", ENOENT}};
-    ShowPage();
-    int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.folder);
-        browser::DownloadSaver::SetFolder(c.folder.string());
-        const std::string path = "/unusable" + std::to_string(n++);
-        Attachment(path, "report.txt", "bytes");
-        ASSERT_TRUE(Download(path));
-        EXPECT_EQ(probe.Notice(),
-                  forms::messages::DownloadFailed(
-                      "report.txt", forms::messages::DownloadFolderUnusable(core::FileError(
-                                        c.folder.string(), core::FileOperation::Write, c.error))));
+// A folder that is a file, and one that is not there: the pane's settings
+// name it from the start, as a person's would.
+struct UnusableFolder {
+    const char* name;
+    std::filesystem::path below;  // under the test's folder
+    int error;
+};
+
+void PrintTo(const UnusableFolder& c, std::ostream* out) { *out << c.name; }
+
+class DownloadFolderTest : public DownloadTest, public ::testing::WithParamInterface<UnusableFolder> {
+protected:
+    DownloadFolderTest()
+        : DownloadTest([](const DownloadFolder& made) {
+              WriteBytes(made.root.path() / "file", "not a folder");
+              return browser::DownloadPlace{(made.root.path() / GetParam().below).string(), std::nullopt};
+          })
+    {
     }
+};
+
+TEST_P(DownloadFolderTest, AFolderThatCannotBeUsedGivesOneNoticeAndNoDownload)
+{
+    const std::filesystem::path unusable = root.path() / GetParam().below;
+    ShowPage();
+    Attachment("/unusable", "report.txt", "bytes");
+    ASSERT_TRUE(Download("/unusable"));
+    EXPECT_EQ(probe.Notice(),
+              forms::messages::DownloadFailed(
+                  "report.txt", forms::messages::DownloadFolderUnusable(core::FileError(
+                                    unusable.string(), core::FileOperation::Write, GetParam().error))));
     EXPECT_EQ(ReadBytes(root.path() / "file"), "not a folder");
     EXPECT_FALSE(std::filesystem::exists(root.path() / "missing"));
     EXPECT_TRUE(Progress().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Unusable, DownloadFolderTest,
+    ::testing::Values(UnusableFolder{"AFile", "file", ENOTDIR},
+                      UnusableFolder{"NotThere", std::filesystem::path("missing") / "below", ENOENT}),
+    [](const ::testing::TestParamInfo<UnusableFolder>& info) { return std::string(info.param.name); });
 
 TEST_F(DownloadTest, NoMoreThanThreeRunAtOnce)
 {

@@ -5,6 +5,8 @@
 #include "support/Press.h"
 #include "support/SpeedBound.h"
 
+#include "core/CodePage.h"
+
 #include <cstring>
 
 namespace {
@@ -234,6 +236,42 @@ TEST_F(HungPageEscapeTest, AnAlertAfterANavigationThatLoadsNothingIsThePagesOwn)
         EXPECT_EQ(ended, 0);
     }
     EXPECT_EQ(server.Requests("/moves"), 1);
+}
+
+// The window closes while its page holds on and the guard's question to the
+// web process is still on its way; the page lets go a moment later, when
+// the guard has gone. Whatever comes of the question then finds nobody, and
+// a pane made afterwards in the same engine works as ever.
+TEST(HungPageEndTest, APaneThatGoesWhileItsPageHoldsOnLeavesNothingBehind)
+{
+    LocalServer server;
+    server.Page("/spin", "<title>page</title><script>setTimeout(() => { " + kSpinning +
+                             "\n const end = Date.now() + 1000; while (Date.now() < end) {}"
+                             " const y = new XMLHttpRequest(); y.open('GET', '/let-go', false); y.send();"
+                             " }, 50);</script>");
+    server.Page("/let-go", "");
+    server.Page("/fine", "<title>fine</title><p>a fine page</p>");
+    const auto engine = std::make_shared<browser::EngineContext>(EngineSettingsFromEnvironment());
+    forms::TForm form{nullptr, {"Pane", {0, 0, 800, 600}}};
+    auto pane =
+        std::make_unique<browser::WebKitPane>(form.Client(), forms::TBounds{0, 0, 800, 600}, 0, engine);
+    form.Show();
+    pane->Navigate(core::Utf8ToWide(server.Url("/spin")));
+    ASSERT_TRUE(PumpUntil([&] { return server.Requests("/spinning") > 0; }, 20s, "the page spinning"));
+    pane->Navigate(core::Utf8ToWide(server.Url("/fine")));  // asks the spinning process
+    ASSERT_TRUE(browser::WebKitPaneProbe(*pane).NavigationPending());
+    pane.reset();
+    ASSERT_TRUE(PumpUntil([&] { return server.Requests("/let-go") > 0; }, 20s, "the page letting go"));
+    ASSERT_TRUE(PumpUntilIdle());
+
+    int completions = 0;
+    auto next =
+        std::make_unique<browser::WebKitPane>(form.Client(), forms::TBounds{0, 0, 800, 600}, 0, engine);
+    next->OnDownloadComplete = [&](forms::TObject*) { ++completions; };
+    next->Navigate(core::Utf8ToWide(server.Url("/fine")));
+    ASSERT_TRUE(PumpUntil([&] { return completions > 0; }, 20s, "the next pane's page"));
+    EXPECT_EQ(core::WideToUtf8(next->LocationURL()), server.Url("/fine"));
+    EXPECT_EQ(server.Requests("/fine"), 1);  // the first pane's request went with it
 }
 
 }  // namespace

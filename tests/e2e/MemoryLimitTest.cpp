@@ -7,6 +7,7 @@
 #include "support/WebProcess.h"
 
 #include "browser/MemoryCeiling.h"
+#include "core/MemoryLimit.h"
 #include "forms/Messages.h"
 
 namespace {
@@ -52,18 +53,24 @@ const std::string kBlobs = std::string("<title>growing</title><script>") + kAllT
                            " allTaken(); }"
                            "grow();</script>";
 
+browser::EngineSettings WithLimit(std::uint64_t megabytes)
+{
+    browser::EngineSettings settings = EngineSettingsFromEnvironment();
+    settings.memoryLimitMiB = megabytes;
+    return settings;
+}
+
 class MemoryLimitTest : public PaneTest {
 protected:
-    // Set before the pane makes its engine (at the first main-loop turn).
-    MemoryLimitTest() { browser::SetProcessMemoryLimitMiB(kLimitMiB); }
-    ~MemoryLimitTest() override { browser::SetProcessMemoryLimitMiB(0); }
+    MemoryLimitTest() : PaneTest(WithLimit(kLimitMiB)) {}
 };
 
 TEST(MemoryCeilingTest, TheLimitFollowsTheMachinesMemoryWithinBounds)
 {
-    const std::uint64_t limit = browser::ProcessMemoryLimitMiB();
+    const std::uint64_t limit = EngineSettingsFromEnvironment().memoryLimitMiB;
     EXPECT_GE(limit, 512u);
     EXPECT_LE(limit, 3072u);
+    EXPECT_EQ(limit, core::ProcessMemoryLimitMiB(core::MachineMemoryMiB()));
 }
 
 TEST_F(MemoryLimitTest, AGrowingPageIsEndedAndTheNextPageLoads)

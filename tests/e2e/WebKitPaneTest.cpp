@@ -3,6 +3,8 @@
 #include "support/Click.h"
 #include "support/PaneTest.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -173,7 +175,10 @@ TEST(WebKitPaneStartTest, ANavigationBeforeTheWindowShowsWaitsForItAndTheLastOne
     server.Page("/last", "<p>last</p>");
     server.Page("/next", "<p>next</p>");
     forms::TForm form{nullptr, {"Pane", {0, 0, 800, 600}}};
-    browser::WebKitPane pane{form.Client(), {0, 0, 800, 600}, 0};
+    browser::WebKitPane pane{form.Client(),
+                             {0, 0, 800, 600},
+                             0,
+                             std::make_shared<browser::EngineContext>(EngineSettingsFromEnvironment())};
     std::vector<std::string> reported;
     pane.OnDownloadComplete = [&](forms::TObject*) {
         reported.push_back(core::WideToUtf8(pane.LocationURL()));
@@ -207,6 +212,43 @@ TEST(WebKitPaneStartTest, ANavigationBeforeTheWindowShowsWaitsForItAndTheLastOne
     EXPECT_EQ(reported, (std::vector<std::string>{server.Url("/last"), server.Url("/next")}));
     EXPECT_EQ(server.Requests("/first"), 0);
     EXPECT_EQ(server.Requests("/last"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The engine keeps the visitor's data where its settings say, made the
+// user's alone, and makes nothing there before it starts.
+TEST(WebKitPaneSettingsTest, TheEngineKeepsItsDataInTheFoldersItIsGivenOnceItStarts)
+{
+    TempDir root;
+    browser::EngineSettings settings = EngineSettingsFromEnvironment();
+    settings.dataFolder = (root.path() / "data" / "korvane").string();
+    settings.cacheFolder = (root.path() / "cache" / "korvane").string();
+    LocalServer server;
+    server.Page("/cookie", "<title>cookie</title><script>document.cookie = 'kept=1; max-age=3600';</script>");
+    forms::TForm form{nullptr, {"Pane", {0, 0, 800, 600}}};
+    browser::WebKitPane pane{
+        form.Client(), {0, 0, 800, 600}, 0, std::make_shared<browser::EngineContext>(settings)};
+    int completions = 0;
+    pane.OnDownloadComplete = [&](forms::TObject*) { ++completions; };
+
+    pane.Navigate(core::Utf8ToWide(server.Url("/cookie")));
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_FALSE(std::filesystem::exists(root.path() / "data"));
+    EXPECT_FALSE(std::filesystem::exists(root.path() / "cache"));
+
+    form.Show();
+    ASSERT_TRUE(PumpUntil([&] { return completions > 0; }, 20s, "the page with the cookie"));
+    const std::filesystem::path cookies = std::filesystem::path(settings.dataFolder) / "cookies.sqlite";
+    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(cookies); }, 20s, "the cookie file"));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(settings.cacheFolder) / "content-filters"));
+    for (const std::string& folder : {settings.dataFolder, settings.cacheFolder}) {
+        struct stat info;
+        ASSERT_EQ(stat(folder.c_str(), &info), 0) << folder;
+        EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
+    }
 }
 
 }  // namespace

@@ -5,15 +5,22 @@
 #include "support/ScreenInput.h"
 #include "support/UiTest.h"
 
+#include "app/EngineEnvironment.h"
+#include "browser/EngineContext.h"
 #include "browser/WebKitPane.h"
 #include "browser/WebKitPaneProbe.h"
 
-// The windows with the real web engine in the pane and a server on 127.0.0.1.
+// The windows with the real web engine in the pane, set up as the program
+// sets it up, and a server on 127.0.0.1.
 class EngineWindowTest : public UiTest {
 protected:
     LocalServer server;
 
-    EngineWindowTest() { MakePanesWith(browser::WebKitPaneFactory()); }
+    EngineWindowTest()
+    {
+        MakePanesWith(browser::WebKitPaneFactory(
+            std::make_shared<browser::EngineContext>(EngineSettingsFromEnvironment())));
+    }
 
     browser::WebKitPane& Pane() const { return static_cast<browser::WebKitPane&>(MainPane()); }
     browser::WebKitPaneProbe Probe() const { return browser::WebKitPaneProbe(Pane()); }

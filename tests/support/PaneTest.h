@@ -5,6 +5,8 @@
 #include "support/Pump.h"
 #include "support/TempDir.h"
 
+#include "app/EngineEnvironment.h"
+#include "browser/EngineContext.h"
 #include "browser/WebKitPane.h"
 #include "browser/WebKitPaneProbe.h"
 #include "core/CodePage.h"
@@ -12,21 +14,26 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 // The real web pane alone in a window, against a server on 127.0.0.1;
-// counts its completions and notes the location at each.
+// counts its completions and notes the location at each. The engine is set
+// up as the program sets it up, or with the settings a test gives.
 class PaneTest : public ::testing::Test {
 protected:
     LocalServer server;
     forms::TForm form{nullptr, {"Pane", {0, 0, 800, 600}}};
-    browser::WebKitPane pane{form.Client(), {0, 0, 800, 600}, 0};
+    browser::WebKitPane pane;
     browser::WebKitPaneProbe probe{pane};
     int completions = 0;
     std::vector<std::string> reported;  // the location at each completion
 
-    PaneTest()
+    PaneTest() : PaneTest(EngineSettingsFromEnvironment()) {}
+    explicit PaneTest(browser::EngineSettings settings)
+        : pane(form.Client(), {0, 0, 800, 600}, 0,
+               std::make_shared<browser::EngineContext>(std::move(settings)))
     {
         pane.OnDownloadComplete = [this](forms::TObject*) {
             ++completions;
