@@ -277,10 +277,13 @@ bool HungPageGuard::ResponseShown(WebKitPolicyDecision*, WebKitPolicyDecisionTyp
 {
     if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE || !responseTaken_) return false;
     // The viewer's page commits next, once the page being left has gone:
-    // asked again until then.
+    // asked again until then. Not at once: the commit comes within
+    // milliseconds and ends the asking, while a question sent now reaches
+    // the web process as it takes the page in and held every channel
+    // switch up by a third of its time.
     responseTaken_ = false;
     responseShown_ = true;
-    AskForAnswer();
+    askAgain_.After(kAskEvery, [this] { AskForAnswer(); });
     return false;
 }
 
