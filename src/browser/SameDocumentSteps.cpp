@@ -1,5 +1,7 @@
 #include "browser/SameDocumentSteps.h"
 
+#include "core/ScopeExit.h"
+
 #include <utility>
 
 namespace browser {
@@ -22,10 +24,7 @@ void SameDocumentSteps::LoadChanged(WebKitLoadEvent event)
 void SameDocumentSteps::Requesting(const std::function<void()>& request)
 {
     requesting_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{requesting_};
+    const core::ScopeExit done([this] { requesting_ = false; });
     request();
 }
 

@@ -1,5 +1,6 @@
 #include "forms/Application.h"
 
+#include "core/ScopeExit.h"
 #include "forms/ApplicationBus.h"
 #include "forms/Dispatch.h"
 #include "forms/Exceptions.h"
@@ -68,10 +69,7 @@ void TApplication::Run()
     TForm* main = MainForm();
     if (!main) return;
     running_ = true;
-    struct Stopped {
-        bool& running;
-        ~Stopped() { running = false; }
-    } stopped{running_};
+    const core::ScopeExit stopped([this] { running_ = false; });
     if (ending_) {
         // A signal came during start-up: end as the signal asks, unseen.
         main->Close();

@@ -1,5 +1,6 @@
 #include "forms/MessageBox.h"
 
+#include "core/ScopeExit.h"
 #include "forms/Application.h"
 
 #include <gtkmm/messagedialog.h>
@@ -48,10 +49,7 @@ private:
         if (Gtk::Window* parent = ActiveWindow()) dialog.set_transient_for(*parent);
         dialog.set_position(position);
         open_.push_back(&dialog);
-        struct Closed {
-            std::vector<Gtk::Dialog*>& open;
-            ~Closed() { open.pop_back(); }
-        } closed{open_};
+        const core::ScopeExit closed([this] { open_.pop_back(); });
         dialog.run();
     }
 

@@ -1,5 +1,6 @@
 #include "forms/TForm.h"
 
+#include "core/ScopeExit.h"
 #include "forms/Application.h"
 #include "forms/Signal.h"
 #include "forms/TStatusBar.h"
@@ -68,10 +69,7 @@ void TForm::Close()
     TCloseAction action = TCloseAction::caHide;
     if (OnClose) {
         closing_ = true;
-        struct Reset {
-            bool& flag;
-            ~Reset() { flag = false; }
-        } reset{closing_};
+        const core::ScopeExit done([this] { closing_ = false; });
         OnClose(this, action);
     }
     if (action == TCloseAction::caNone) return;
