@@ -43,7 +43,10 @@ WebKitWebContext* NewWebContext(const EngineSettings& settings)
     // never ends: the page's player waits on it for ever, and the fetch,
     // which belongs to no page, goes on after the channel has changed.
     // Keeps fewer pages in memory too: a channel's page is rarely gone
-    // back to.
+    // back to. The price: with no back-forward cache, the page being left
+    // is torn down inside each channel switch (about 4 ms of 11 here). The
+    // engine's other models keep the disk cache, and the radio then stops
+    // on its third visit (RadioTest).
     webkit_web_context_set_cache_model(created, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     // Must precede the first web process.
     webkit_web_context_set_sandbox_enabled(created, TRUE);
