@@ -160,9 +160,16 @@ TEST_F(WindowManagerTest, MaximisingAndRestoringLayOutTheWindowAtOnce)
         << Layout();
 
     // Restored, the window has the size the window manager gives back (openbox
-    // gives the client size it first placed the window with).
+    // gives the client size it first placed the window with). On a busy
+    // machine the restored size can come before the move back, in a report
+    // of its own.
     Form1->Window().unmaximize();
-    EXPECT_TRUE(PumpUntil([&] { return Restored() && Settled() && LaidOut() && RectangleIsTheFrame(); }, 20s))
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return Restored() && Settled() && LaidOut() && RectangleIsTheFrame() && Form1->GetLeft() == 100 &&
+                   Form1->GetTop() == 120;
+        },
+        20s))
         << Layout();
     EXPECT_EQ(Form1->GetLeft(), 100);
     EXPECT_EQ(Form1->GetTop(), 120);
