@@ -14,12 +14,12 @@
 #include "browser/PageEvents.h"
 #include "browser/PageTabStops.h"
 #include "browser/PaneNotice.h"
+#include "browser/ProgramErrorPage.h"
 #include "browser/SameDocumentSteps.h"
 #include "browser/UserInfoBlock.h"
 
 #include "core/AddressFixup.h"
 #include "core/CodePage.h"
-#include "core/ErrorPage.h"
 #include "core/LineBreaks.h"
 #include "core/PageAddress.h"
 #include "forms/GObjectPtr.h"
@@ -72,6 +72,7 @@ struct WebKitPane::Engine {
           sizeLimit(view, [&pane](const std::string& address,
                                   const std::string& reason) { pane.ShowErrorPage(address, reason); }),
           tabStops(view),
+          errorPage(view),
           // The order each of the view's signals is told in, the same for
           // all of them; a watcher that handles a signal (a decision, a
           // menu, a dialog) ends it there.
@@ -105,6 +106,9 @@ struct WebKitPane::Engine {
                            // After every watcher that may take a response:
                            // what reaches it goes on to the engine.
                            &guard.ShownResponses(),
+                           // Before the pane: a load's start tells it
+                           // whether the program's own page is on its way.
+                           &errorPage,
                            // Last: the pane reports the page to the window,
                            // and shows its own page for a failure, once the
                            // watchers have had their say.
@@ -127,6 +131,7 @@ struct WebKitPane::Engine {
     MemoryCeiling ceiling;
     DocumentSizeLimit sizeLimit;
     PageTabStops tabStops;
+    ProgramErrorPage errorPage;
     // Last: made once the watchers are, and gone before them.
     PageEvents events;
 };
@@ -261,9 +266,10 @@ void WebKitPane::Refresh()
 
 std::u16string WebKitPane::LocationURL()
 {
-    const gchar* uri = !failedUri_.empty() ? failedUri_.c_str()
-                       : view_             ? webkit_web_view_get_uri(view_)
-                                           : nullptr;
+    const std::string* failed = engine_ ? &engine_->errorPage.FailedAddress() : nullptr;
+    const gchar* uri = failed && !failed->empty() ? failed->c_str()
+                       : view_                    ? webkit_web_view_get_uri(view_)
+                                                  : nullptr;
     // The engine reports an address it could not parse as it was given, line
     // breaks and all; an address never holds them (nor tabs): the URL
     // standard drops them when it parses one.
@@ -289,10 +295,7 @@ bool WebKitPane::LeaveFullScreen()
 
 void WebKitPane::ShowErrorPage(const std::string& address, const std::string& reason)
 {
-    const std::string html = core::ErrorPageHtml(forms::messages::PageCannotBeShown(), address, reason);
-    failedUri_ = address;
-    errorPage_ = ErrorPage::Requested;
-    webkit_web_view_load_alternate_html(view_, html.c_str(), address.c_str(), nullptr);
+    engine_->errorPage.Show(address, reason);
 }
 
 void WebKitPane::LoadChanged(WebKitLoadEvent event)
@@ -312,12 +315,6 @@ void WebKitPane::LoadChanged(WebKitLoadEvent event)
         loading_ = true;
         superseded_ = false;
         reportedBeforeMedia_ = false;
-        if (errorPage_ == ErrorPage::Requested) {
-            errorPage_ = ErrorPage::Loading;  // keeps the failed address
-        } else {
-            errorPage_ = ErrorPage::None;
-            failedUri_.clear();
-        }
         break;
     case WEBKIT_LOAD_FINISHED:
         loading_ = false;
@@ -329,11 +326,10 @@ void WebKitPane::LoadChanged(WebKitLoadEvent event)
         }
         if (std::exchange(reportedBeforeMedia_, false)) return;
         // A failed load reports once, when its error page is on show.
-        if (errorPage_ == ErrorPage::Requested) return;
+        if (engine_->errorPage.Requested()) return;
         // An earlier load that ends after the viewer asked for another page
         // (the start page, late) is no longer what the viewer is shown.
         if (engine_->guard.AwaitingOwnLoad()) return;
-        errorPage_ = ErrorPage::None;
         RaiseDownloadComplete();
         break;
     default:
@@ -345,9 +341,8 @@ void WebKitPane::LoadedButMedia()
 {
     // The page is in and its media streams on, maybe for ever: the load has
     // ended for the viewer. Its own end, if it comes, reports nothing more.
-    if (!loading_ || superseded_ || errorPage_ == ErrorPage::Requested) return;
+    if (!loading_ || superseded_ || engine_->errorPage.Requested()) return;
     reportedBeforeMedia_ = true;
-    errorPage_ = ErrorPage::None;
     RaiseDownloadComplete();
 }
 

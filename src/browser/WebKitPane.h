@@ -94,12 +94,8 @@ private:
     WebKitWebView* view_ = nullptr;  // the engine's, once there
     bool loading_ = false;
     bool superseded_ = false;
-    bool reportedBeforeMedia_ = false;  // the load in progress has reported
-    std::string failedUri_;
-    std::string mainRequest_;  // the address the load in progress first asked for
-    // The program's error page: asked for in place of a failed load (whose
-    // own end is then no page), then loading; it reports as that load.
-    enum class ErrorPage { None, Requested, Loading } errorPage_ = ErrorPage::None;
+    bool reportedBeforeMedia_ = false;           // the load in progress has reported
+    std::string mainRequest_;                    // the address the load in progress first asked for
     GTlsCertificateFlags refusedCertificate_{};  // of the load that is failing
     forms::Connection mapped_;                   // the overlay's; last, so that it ends first
 };
