@@ -123,6 +123,28 @@ TEST_F(RadioTest, PlaysOnEveryVisitAndLeavesNoStreamBehind)
     }
 }
 
+// Back to a radio left a moment ago: it plays again, whether the engine kept
+// the page aside or loads it anew.
+TEST_F(RadioTest, PlaysAgainWhenGoneBackTo)
+{
+    Open(server.Url("/radio"));
+    ASSERT_TRUE(WaitForCompletion());
+    ASSERT_TRUE(
+        PumpUntil([&] { return Evaluate("media.currentTime > 0.5") == "true"; }, 20s, "the radio to play"));
+    Open(server.Url("/other"));
+    ASSERT_TRUE(WaitForCompletion());
+
+    pane.GoBack();
+    ASSERT_TRUE(WaitForCompletion());
+    EXPECT_EQ(Location(), server.Url("/radio"));
+    const std::string since = Evaluate("self.media ? media.currentTime : 0");
+    EXPECT_TRUE(PumpUntil(
+        [&] { return Evaluate("self.media ? media.currentTime > " + since + " + 0.5 : false") == "true"; },
+        20s, "the radio to play again"))
+        << "paused " << Evaluate("self.media && media.paused") << ", asked for " << server.Requests(stream)
+        << " times";
+}
+
 // The engine counts the stream among the page's loads, which would never end:
 // the page is reported once it is in, and once only, however long it plays.
 TEST_F(RadioTest, ReportsItsPageOnceWhileItPlays)
