@@ -173,12 +173,12 @@ def measure(program, args, server, idle_s):
             time.sleep(args.settle)  # let the start-up load and the engine's processes come to rest
             blank = idle_cpu(pid, idle_s)  # both start on about:blank
             timed = [switch(args.xtool, program, title, click, server) for click in range(args.clicks)]
-            switches = [whole for whole, _ in timed]
+            switches = [whole for whole, _, _ in timed]
             time.sleep(2)
             memory = pss_kib(tree(pid))
             still = idle_cpu(pid, idle_s)  # on the last channel's page
             return {"startup": startup_us / 1000, "switch": statistics.median(switches), "switches": switches,
-                    "asked": [asked for _, asked in timed],
+                    "asked": [asked for _, asked, _ in timed], "last": [last for _, _, last in timed],
                     "memory": memory / 1024, "idle_blank": blank, "idle_still": still}
         finally:
             stop(pid)
@@ -196,19 +196,20 @@ def idle_cpu(pid, idle_s):
 
 def switch(xtool, program, title, click, server):
     """Clicks key "1" or "2" in turn, so each click shows another channel, and
-    returns the milliseconds from the release to the page's last resource,
-    and from the release to the page's own request (the program's and the
-    engine's part before the site is asked; the rest is the page's load)."""
+    returns the milliseconds from the release to the page's load event (the
+    switch), to the page's own request (the program's and the engine's part
+    before the site is asked) and to the request for its last resource."""
     number = click % 2 + 1
     x, y = KEYS[number - 1]
     wait_until_quiet()
     clicked = subprocess.run([xtool, "click", title, str(x), str(y)], capture_output=True, text=True, timeout=30)
     click_us = int(clicked.stdout.split()[0])
-    last_us = server.requested_after(f"/{number}/last.svg", click_us, 30)
+    loaded_us = server.requested_after(f"/{number}/loaded", click_us, 30)
     page_us = server.requested_after(f"/{number}/page.html", click_us, 1)
-    if last_us is None or page_us is None:
-        raise RuntimeError(f"{program['name']}: channel {number:02d}'s page was not requested")
-    return (last_us - click_us) / 1000, (page_us - click_us) / 1000
+    last_us = server.requested_after(f"/{number}/last.svg", click_us, 1)
+    if loaded_us is None or page_us is None or last_us is None:
+        raise RuntimeError(f"{program['name']}: channel {number:02d}'s page was not loaded")
+    return tuple((stamp - click_us) / 1000 for stamp in (loaded_us, page_us, last_us))
 
 
 def measure_with_retries(program, args, server, idle_s, attempts=3):
@@ -294,7 +295,7 @@ def report(results, args):
     for metric, unit, floor, target in (("startup", "ms", "floor+gtkmm", "≤ 1.10"),
                                         ("switch", "ms", "floor", "≤ 1.10"),
                                         ("memory", "MiB", "floor", "≤ 1.10")):
-        label = {"startup": "start-up (exec to window mapped)", "switch": "channel switch (click to last resource)",
+        label = {"startup": "start-up (exec to window mapped)", "switch": "channel switch (click to the page's load event)",
                  "memory": "memory (PSS of the process tree)"}[metric]
         print(f"| {label} | {median('korvane', metric):.1f} {unit} | {median('floor+gtkmm', metric):.1f} {unit} "
               f"| {median('floor', metric):.1f} {unit} | {ratio(metric, floor):.2f} (vs {floor}) | {target} |")
@@ -306,11 +307,14 @@ def report(results, args):
     def first(name):
         return [values["switches"][0] for values in results[name]]
 
-    asked = {name: [value for values in results[name] for value in values["asked"]] for name in results}
+    def parts(name, part):
+        return [value for values in results[name] for value in values[part]]
+
     print()
-    print("Channel switch in two parts (medians): click to the page's request, then to its last resource: " +
-          ", ".join(f"{name} {statistics.median(asked[name]):.1f} + "
-                    f"{statistics.median(s - a for s, a in zip(samples(name, 'switch'), asked[name])):.1f} ms"
+    print("Channel switch in parts (medians): click to the page's request, to its last resource's request, "
+          "to its load event: " +
+          ", ".join(f"{name} {statistics.median(parts(name, 'asked')):.1f}, "
+                    f"{statistics.median(parts(name, 'last')):.1f}, {median(name, 'switch'):.1f} ms"
                     for name in results))
     print(f"First switch after start: Korvane {statistics.median(first('korvane')):.1f} ms, "
           f"floor {statistics.median(first('floor')):.1f} ms, "

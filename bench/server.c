@@ -2,7 +2,9 @@
  * under any one-level folder ("/1/page.html", "/2/page.html", ...), so that
  * each channel's page and resources have addresses of their own, and prints
  * one line per request, "<CLOCK_MONOTONIC microseconds> <path>", so the
- * bench can tell when a page's last resource was asked for.
+ * bench can tell when a page's last resource was asked for, and when the
+ * page had loaded: its load event asks for "loaded?<random>", an address no
+ * earlier visit asked for, so no engine can fetch it ahead of the page.
  *
  *   bench-server        prints "port <n>" first
  */
@@ -14,7 +16,9 @@ static const char page[] =
     "<!doctype html><html><head><meta charset=utf-8><title>Channel</title>"
     "<link rel=stylesheet href=style.css><script src=script.js></script></head>"
     "<body><h1>Channel</h1><p>A page with a style sheet, a script and a picture.</p>"
-    "<img src=last.svg alt=last></body></html>";
+    "<img src=last.svg alt=last>"
+    "<script>addEventListener('load', () => { new Image().src = 'loaded?' + Math.random(); });</script>"
+    "</body></html>";
 static const char style[] = "body { font-family: sans-serif; background: #eef; } h1 { color: #336; }";
 static const char script[] = "document.documentElement.dataset.ready = 'yes';";
 static const char picture[] =
@@ -37,7 +41,7 @@ static void handle(SoupServer* server, SoupServerMessage* message, const char* p
         body = style, type = "text/css";
     else if (strcmp(name, "/script.js") == 0)
         body = script, type = "text/javascript";
-    else if (strcmp(name, "/last.svg") == 0)
+    else if (strcmp(name, "/last.svg") == 0 || strcmp(name, "/loaded") == 0)
         body = picture, type = "image/svg+xml";
     if (!body) {
         soup_server_message_set_status(message, 404, NULL);
