@@ -314,16 +314,22 @@ void WebKitPane::LoadChanged(WebKitLoadEvent event)
         mainRequest_.clear();  // the load's own comes next
         loading_ = true;
         superseded_ = false;
+        cancelledOnShow_ = false;
         reportedBeforeMedia_ = false;
         break;
     case WEBKIT_LOAD_FINISHED:
         loading_ = false;
-        // A load cut short by a newer one ends with no page of its own; the
-        // newer load reports when it is done.
-        if (superseded_) {
-            superseded_ = false;
+        // A load cut short by a newer one, or turned into a download, ends
+        // with no page of its own; the newer load, under way by now, reports
+        // when it is done. A cancel after the commit with nothing newer
+        // leaves its page on show, done: a page that stops its own load, or
+        // one back from the back-forward cache that had been left while its
+        // media still came in (the engine ends that return with the cancel
+        // of the leaving).
+        if (std::exchange(superseded_, false) &&
+            (!std::exchange(cancelledOnShow_, false) || webkit_web_view_is_loading(view_) ||
+             engine_->guard.AwaitingOwnLoad()))
             return;
-        }
         if (std::exchange(reportedBeforeMedia_, false)) return;
         // A failed load reports once, when its error page is on show.
         if (engine_->errorPage.Requested()) return;
@@ -346,7 +352,7 @@ void WebKitPane::LoadedButMedia()
     RaiseDownloadComplete();
 }
 
-bool WebKitPane::LoadFailed(WebKitLoadEvent, const gchar* uri, GError* error)
+bool WebKitPane::LoadFailed(WebKitLoadEvent event, const gchar* uri, GError* error)
 {
     // A video or sound file the address names directly is the engine's
     // media player's to show: that hand-over is reported as a failure, and
@@ -362,6 +368,7 @@ bool WebKitPane::LoadFailed(WebKitLoadEvent, const gchar* uri, GError* error)
                         g_error_matches(error, WEBKIT_POLICY_ERROR,
                                         WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))) {
         superseded_ = true;
+        cancelledOnShow_ = event == WEBKIT_LOAD_COMMITTED;
         return true;
     }
     const GTlsCertificateFlags certificate = std::exchange(refusedCertificate_, GTlsCertificateFlags{});

@@ -93,7 +93,8 @@ private:
     std::unique_ptr<Engine> engine_;
     WebKitWebView* view_ = nullptr;  // the engine's, once there
     bool loading_ = false;
-    bool superseded_ = false;
+    bool superseded_ = false;                    // the load in progress was cancelled
+    bool cancelledOnShow_ = false;               // ... after its page was on show
     bool reportedBeforeMedia_ = false;           // the load in progress has reported
     std::string mainRequest_;                    // the address the load in progress first asked for
     GTlsCertificateFlags refusedCertificate_{};  // of the load that is failing

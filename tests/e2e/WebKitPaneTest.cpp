@@ -22,6 +22,18 @@ TEST_F(WebKitPaneTest, NavigationFinishesOnceAndReportsTheLocation)
     EXPECT_EQ(server.Requests("/a"), 1);
 }
 
+// A page that stops its own load while a picture still comes in is on show
+// and done: it is reported, once.
+TEST_F(WebKitPaneTest, APageThatStopsItsOwnLoadIsReportedOnce)
+{
+    server.Hang("/picture");
+    server.Page("/a", "<img src='/picture'><script>setTimeout(() => window.stop(), 50)</script>");
+    pane.Navigate(core::Utf8ToWide(server.Url("/a")));
+    ASSERT_TRUE(WaitForCompletion());
+    ASSERT_TRUE(RoundTrip());
+    EXPECT_EQ(reported, std::vector<std::string>{server.Url("/a")});
+}
+
 TEST_F(WebKitPaneTest, ANewPaneNeverReportsAnEmptyLocation)
 {
     // As at start-up: the first address, and at once another one, while the
