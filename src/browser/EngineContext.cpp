@@ -9,6 +9,9 @@
 namespace browser {
 namespace {
 
+// A path under a file: no folder can be made there.
+constexpr const char* kNoFolder = "/dev/null";
+
 // `folder` exists with mode 0700, an older one tightened to it (the engine
 // makes its folders with the process's umask).
 void KeepPrivate(const std::string& folder)
@@ -23,8 +26,18 @@ WebKitWebContext* NewWebContext(const EngineSettings& settings)
     const std::string& cache = settings.cacheFolder;
     // They hold the addresses visited: the user's alone.
     for (const std::string& folder : {data, cache}) KeepPrivate(folder);
-    const forms::GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
-        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+    // No disk cache, and with it none of the engine's speculative loads:
+    // from a page's second visit on, the network process fetches what the
+    // page loaded before as soon as the page is asked for, and hands it to
+    // the page when that fetch ends. An endless stream (a radio) never
+    // ends: the page's player waits on it for ever, and the fetch, which
+    // belongs to no page, goes on after the channel has changed. The engine
+    // has no switch for the disk cache alone; its folder (deprecated, still
+    // honoured) names one that cannot be made, and the engine goes on
+    // without a disk cache.
+    const forms::GObjectPtr<WebKitWebsiteDataManager> manager(
+        webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory",
+                                        cache.c_str(), "disk-cache-directory", kNoFolder, nullptr));
     // A site embedded in others gets no cookies of its own there.
     webkit_website_data_manager_set_itp_enabled(manager.get(), TRUE);
     const std::string cookies = data + "/cookies.sqlite";
@@ -36,18 +49,12 @@ WebKitWebContext* NewWebContext(const EngineSettings& settings)
         WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager.get(),
                                         "memory-pressure-settings", memory, nullptr));
     webkit_memory_pressure_settings_free(memory);
-    // No disk cache, and with it none of the engine's speculative loads:
-    // from a page's second visit on, the network process fetches what
-    // the page loaded before as soon as the page is asked for, and hands
-    // it to the page when that fetch ends. An endless stream (a radio)
-    // never ends: the page's player waits on it for ever, and the fetch,
-    // which belongs to no page, goes on after the channel has changed.
-    // Keeps fewer pages in memory too: a channel's page is rarely gone
-    // back to. The price: with no back-forward cache, the page being left
-    // is torn down inside each channel switch (about 4 ms of 11 here). The
-    // engine's other models keep the disk cache, and the radio then stops
-    // on its third visit (RadioTest).
-    webkit_web_context_set_cache_model(created, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    // Keeps fewer pages and resources in memory than a tabbed browser's
+    // default: a channel's page is rarely gone back to. It keeps the
+    // back-forward cache, which sets the page being left aside instead of
+    // tearing it down inside the channel switch (the model without a disk
+    // cache has none).
+    webkit_web_context_set_cache_model(created, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
     // Must precede the first web process.
     webkit_web_context_set_sandbox_enabled(created, TRUE);
     return created;

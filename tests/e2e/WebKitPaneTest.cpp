@@ -231,7 +231,8 @@ TEST(WebKitPaneStartTest, ANavigationBeforeTheWindowShowsWaitsForItAndTheLastOne
 namespace {
 
 // The engine keeps the visitor's data where its settings say, made the
-// user's alone, and makes nothing there before it starts.
+// user's alone, and makes nothing there before it starts. It keeps no web
+// cache on disk.
 TEST(WebKitPaneSettingsTest, TheEngineKeepsItsDataInTheFoldersItIsGivenOnceItStarts)
 {
     TempDir root;
@@ -256,6 +257,8 @@ TEST(WebKitPaneSettingsTest, TheEngineKeepsItsDataInTheFoldersItIsGivenOnceItSta
     const std::filesystem::path cookies = std::filesystem::path(settings.dataFolder) / "cookies.sqlite";
     ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(cookies); }, 20s, "the cookie file"));
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(settings.cacheFolder) / "content-filters"));
+    // No disk cache: nothing the engine could fetch ahead of a page.
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(settings.cacheFolder) / "WebKitCache"));
     for (const std::string& folder : {settings.dataFolder, settings.cacheFolder}) {
         struct stat info;
         ASSERT_EQ(stat(folder.c_str(), &info), 0) << folder;
