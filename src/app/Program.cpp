@@ -5,23 +5,24 @@
 #include "app/Reg.h"
 #include "app/Remote.h"
 #include "app/WebBrowser.h"
-#include "browser/EngineContext.h"
-#include "browser/WebKitPane.h"
+#include "browser/EngineModule.h"
+#include "browser/LateEnginePane.h"
 #include "forms/Application.h"
 
 namespace {
 
 // While it lives, the windows' panes are the web engine's, set up from the
 // environment, unless a pane factory was set before (a test's). The engine
-// goes with the last pane that has it, while the toolkit is still there:
-// not among the static objects at the program's exit.
+// is loaded from its module once the window is on screen (LateEnginePane),
+// and goes with the last pane that has it, while the toolkit is still
+// there: not among the static objects at the program's exit.
 class EnginePanes {
 public:
     EnginePanes() : own_(!CreateBrowserPane)
     {
         if (own_)
-            CreateBrowserPane = browser::WebKitPaneFactory(
-                std::make_shared<browser::EngineContext>(EngineSettingsFromEnvironment()));
+            CreateBrowserPane = browser::LateEnginePaneFactory(
+                [settings = EngineSettingsFromEnvironment()] { return browser::LoadEnginePanes(settings); });
     }
     ~EnginePanes()
     {

@@ -162,6 +162,11 @@ std::string DownloadsTooMany(int most)
            " つまでです。ファイルは保存しませんでした";
 }
 
+std::string EngineNotLoaded(const std::string& place, const std::string& reason)
+{
+    return "Web エンジン \"" + place + "\" を読み込めません: " + reason;
+}
+
 std::string PageCannotBeShown() { return "このページを表示できません"; }
 
 std::string PageCrashed() { return "ページを表示する処理が異常終了しました"; }

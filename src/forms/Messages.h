@@ -69,6 +69,9 @@ std::string DownloadNotAsked();
 // As many downloads as may run at once are running.
 std::string DownloadsTooMany(int most);
 
+// The web engine's module at `place` could not be loaded, for `reason`.
+std::string EngineNotLoaded(const std::string& place, const std::string& reason);
+
 // The heading of the program's own page for a page it cannot show.
 std::string PageCannotBeShown();
 // Why: the page's process ended abnormally, or used up its memory, or its

@@ -24,9 +24,11 @@ public:
     int TabOrder() const { return tabOrder_; }
 
     // What a screen reader calls the control, and what it says about it on
-    // request; without a name it reads the control's caption or text.
-    void SetAccessibleName(const std::string& name);
-    void SetAccessibleDescription(const std::string& description);
+    // request; without a name it reads the control's caption or text. A
+    // control whose widget changes (a pane whose engine comes later) keeps
+    // them for the next one.
+    virtual void SetAccessibleName(const std::string& name);
+    virtual void SetAccessibleDescription(const std::string& description);
 
 protected:
     void Attach();

@@ -1,0 +1,71 @@
+#include "browser/EngineModule.h"
+
+#include "core/GLibPtr.h"
+#include "forms/Exceptions.h"
+#include "forms/Messages.h"
+
+#include <gmodule.h>
+
+#include <cerrno>
+#include <memory>
+#include <utility>
+
+namespace browser {
+namespace {
+
+constexpr const char* kModuleFile = "korvane-engine.so";
+
+// The program's own file, as the kernel has it; empty when it cannot tell.
+std::string ProgramFile()
+{
+    const core::GCharPtr path(g_file_read_link("/proc/self/exe", nullptr));
+    return path ? path.get() : "";
+}
+
+EngineModuleEntry LoadEntry()
+{
+    const std::vector<std::string> places = EngineModulePlaces(ProgramFile());
+    for (const std::string& place : places) {
+        if (!g_file_test(place.c_str(), G_FILE_TEST_IS_REGULAR)) continue;
+        // Lazily bound, as the program is: binding all of the engine's
+        // libraries at once would cost more than the load itself. Local: its
+        // names stay its own.
+        GModule* module =
+            g_module_open(place.c_str(), GModuleFlags(G_MODULE_BIND_LAZY | G_MODULE_BIND_LOCAL));
+        if (!module) throw forms::Exception(forms::messages::EngineNotLoaded(place, g_module_error()));
+        gpointer entry = nullptr;
+        if (!g_module_symbol(module, kEngineModuleEntry, &entry) || !entry) {
+            const std::string reason = g_module_error();
+            g_module_close(module);
+            throw forms::Exception(forms::messages::EngineNotLoaded(place, reason));
+        }
+        // The engine's libraries are never unloaded while the process runs.
+        g_module_make_resident(module);
+        return reinterpret_cast<EngineModuleEntry>(entry);
+    }
+    throw forms::Exception(
+        forms::messages::EngineNotLoaded(places.empty() ? kModuleFile : places.front(), g_strerror(ENOENT)));
+}
+
+}  // namespace
+
+std::vector<std::string> EngineModulePlaces(const std::string& programFile)
+{
+    // A relative name would make the working folder the program's.
+    if (!g_path_is_absolute(programFile.c_str())) return {};
+    const core::GCharPtr folder(g_path_get_dirname(programFile.c_str()));
+    const core::GCharPtr installed(
+        g_build_filename(folder.get(), KORVANE_ENGINE_MODULE_FOLDER, kModuleFile, nullptr));
+    const core::GCharPtr beside(g_build_filename(folder.get(), kModuleFile, nullptr));
+    return {installed.get(), beside.get()};
+}
+
+BrowserPaneFactory LoadEnginePanes(const EngineSettings& settings)
+{
+    static EngineModuleEntry entry = nullptr;
+    if (!entry) entry = LoadEntry();
+    const std::unique_ptr<BrowserPaneFactory> panes(entry(settings));
+    return std::move(*panes);
+}
+
+}  // namespace browser
