@@ -63,6 +63,20 @@ TEST(ProgramTest, ASignalDuringStartUpStillSavesAndExitsZero)
     EXPECT_EQ(ReadBytes("Korvane.ini"), "305\r\n250\r\n939\r\n707\r\n");
 }
 
+TEST(ProgramTest, ItStartsWithNoPartOfTheWebEngineLoaded)
+{
+    // The libraries the program's start loads, as the dynamic loader lists
+    // them: the engine's come later, from its module, once the window is on
+    // screen (the window tests show when).
+    TempDir dir;
+    const ProgramDriver::Run listed =
+        ProgramDriver::RunToEnd(ProgramPlace::NoDisplay(), {.environment = {{"LD_TRACE_LOADED_OBJECTS", "1"}}});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("libgtk-3.so"), std::string::npos) << listed.out;
+    for (const char* engine : {"libwebkit2gtk", "libjavascriptcoregtk", "libsoup"})
+        EXPECT_EQ(listed.out.find(engine), std::string::npos) << engine << " in\n" << listed.out;
+}
+
 TEST(ProgramTest, WithoutADisplayItSaysSoAndExitsOne)
 {
     TempDir dir;

@@ -1,0 +1,178 @@
+// The pane the main window holds until the web engine is loaded: the engine
+// comes once the window has been drawn on screen, takes over what the window
+// asked of the pane meanwhile, and a load that fails is said once while the
+// window goes on.
+
+#include "support/UiTest.h"
+
+#include "app/WebBrowser.h"
+#include "browser/EngineModule.h"
+#include "browser/LateEnginePane.h"
+#include "core/GLibPtr.h"
+#include "core/Placement.h"
+#include "forms/Exceptions.h"
+#include "forms/Signal.h"
+
+#include <atk/atk.h>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class LateEnginePaneTest : public UiTest {
+protected:
+    LateEnginePaneTest()
+    {
+        MakePanesWith(browser::LateEnginePaneFactory([this] {
+            ++loads;
+            drawnBeforeLoad = drawnOnScreen;
+            return browser::BrowserPaneFactory(
+                [this](forms::PixelFixed& parent, const forms::TBounds& bounds, int tabOrder) {
+                    auto pane = std::make_unique<browser::FakePane>(parent, bounds, tabOrder);
+                    made.push_back(pane.get());
+                    return pane;
+                });
+        }));
+    }
+
+    // Makes the windows, noting when the main one is first drawn after the
+    // window system has mapped it.
+    void StartWatchingTheWindow()
+    {
+        Start();
+        Gtk::Window& window = Form1->Window();
+        mapped_ = forms::Connect(window.signal_map_event(), [this](GdkEventAny*) {
+            mappedOnScreen_ = true;
+            return false;
+        });
+        drawn_ = forms::Connect(
+            window.signal_draw(),
+            [this](const Cairo::RefPtr<Cairo::Context>&) {
+                if (mappedOnScreen_) drawnOnScreen = true;
+                return false;
+            },
+            true);
+    }
+
+    browser::LateEnginePane& Late() { return static_cast<browser::LateEnginePane&>(MainPane()); }
+
+    int loads = 0;
+    bool drawnOnScreen = false;
+    bool drawnBeforeLoad = false;
+    std::vector<browser::FakePane*> made;
+
+private:
+    bool mappedOnScreen_ = false;
+    forms::Connection mapped_;
+    forms::Connection drawn_;
+};
+
+TEST_F(LateEnginePaneTest, TheEnginesPaneComesOnceTheWindowIsDrawnAndTakesOverWhatWasAsked)
+{
+    WriteChannels();
+    StartWatchingTheWindow();
+    // The last address asked for before the engine is there is the one it loads.
+    Late().Navigate(u"http://held.example/");
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(loads, 0) << "loaded before the window was shown";
+
+    Form1->Show();
+    ASSERT_TRUE(PumpUntil([&] { return loads > 0; }, 10s, "the engine's load"));
+    EXPECT_TRUE(drawnBeforeLoad) << "loaded before the window was drawn on screen";
+    ASSERT_EQ(made.size(), 1u);
+    browser::FakePane& engine = *made.front();
+    EXPECT_EQ(engine.Bounds(), Late().Bounds());
+    EXPECT_EQ(&MainPane().Widget(), &engine.Widget());
+    EXPECT_STREQ(atk_object_get_name(gtk_widget_get_accessible(engine.Widget().gobj())), "ページ");
+    EXPECT_EQ(engine.calls, std::vector<std::string>{"Navigate:http://held.example/"});
+
+    // From then on every call passes through, and the engine pane's events
+    // are the window's pane's.
+    Press("2");
+    ASSERT_FALSE(engine.navigated.empty());
+    EXPECT_EQ(engine.navigated.back(), u"http://ch2.example/");
+    MainPane().SetBounds(88, 96, 500, 400);
+    EXPECT_EQ(engine.calls.back(), "SetBounds:88,96,500,400");
+    engine.location = u"http://shown.example/";
+    engine.FireDownloadComplete();
+    EXPECT_EQ(AddressBox().Text(), "http://shown.example/");
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(loads, 1);
+}
+
+TEST_F(LateEnginePaneTest, AHistoryStepBeforeTheWindowIsShownBringsTheEngineThen)
+{
+    StartWatchingTheWindow();
+    Press("戻る");
+    EXPECT_EQ(loads, 1);
+    ASSERT_EQ(made.size(), 1u);
+    // The start page asked for first, then the step, as the engine's pane
+    // takes them when its own engine is not there yet.
+    EXPECT_EQ(made.front()->calls, (std::vector<std::string>{"Navigate:" + StartAddress(), "GoBack"}));
+
+    Form1->Show();
+    ASSERT_TRUE(PumpUntil([&] { return drawnOnScreen; }, 10s, "the window drawn on screen"));
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(made.size(), 1u);
+}
+
+TEST_F(LateEnginePaneTest, AnEngineThatCannotBeLoadedIsSaidOnceAndTheWindowGoesOn)
+{
+    MakePanesWith(browser::LateEnginePaneFactory([this]() -> browser::BrowserPaneFactory {
+        ++loads;
+        throw forms::Exception("no engine here");
+    }));
+    WriteChannels();
+    StartWatchingTheWindow();
+    Form1->Show();
+    ASSERT_TRUE(PumpUntil([&] { return !presenter.boxes.empty(); }, 10s, "the error box"));
+    EXPECT_EQ(presenter.boxes.front().kind, "error");
+    EXPECT_EQ(presenter.boxes.front().text, "no engine here.");
+
+    // The controls work on; nothing asks for the engine again.
+    for (const char* key : {"2", "戻る", "進む", "更新", "Go"}) Press(key);
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(ChannelDisplay().Text(), "02");
+    EXPECT_EQ(AddressBox().Text(), ChannelAddress(2));
+    EXPECT_EQ(presenter.boxes.size(), 1u);
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(MainPane().LocationURL().empty());
+
+    // The close saves as always.
+    std::filesystem::remove(core::kPlacementFileName);
+    Form1->Close();
+    EXPECT_TRUE(std::filesystem::exists(core::kPlacementFileName));
+}
+
+TEST(EngineModuleTest, ItIsLookedForOnlyFromTheProgramsOwnFile)
+{
+    const std::vector<std::string> places = browser::EngineModulePlaces("/opt/tv/bin/korvane");
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places.front().rfind("/opt/tv/bin/", 0), 0u) << places.front();
+    EXPECT_TRUE(places.front().ends_with("/korvane/korvane-engine.so")) << places.front();
+    EXPECT_EQ(places.back(), "/opt/tv/bin/korvane-engine.so");
+    // A name relative to the working folder would let that folder pick it.
+    EXPECT_TRUE(browser::EngineModulePlaces("korvane").empty());
+    EXPECT_TRUE(browser::EngineModulePlaces("").empty());
+}
+
+TEST(EngineModuleTest, WhereThereIsNoneTheLoadSaysWhereItLooked)
+{
+    // This test program has no module beside it, nor where an install puts one.
+    const core::GCharPtr self(g_file_read_link("/proc/self/exe", nullptr));
+    ASSERT_TRUE(self);
+    const std::string looked = browser::EngineModulePlaces(self.get()).front();
+    try {
+        browser::LoadEnginePanes({});
+        FAIL() << "loaded an engine from " << looked;
+    } catch (const forms::Exception& error) {
+        EXPECT_NE(error.Message().find(looked), std::string::npos) << error.Message();
+        EXPECT_NE(error.Message().find(g_strerror(ENOENT)), std::string::npos) << error.Message();
+    }
+}
+
+}  // namespace
