@@ -69,8 +69,8 @@ TEST(ProgramTest, ItStartsWithNoPartOfTheWebEngineLoaded)
     // them: the engine's come later, from its module, once the window is on
     // screen (the window tests show when).
     TempDir dir;
-    const ProgramDriver::Run listed =
-        ProgramDriver::RunToEnd(ProgramPlace::NoDisplay(), {.environment = {{"LD_TRACE_LOADED_OBJECTS", "1"}}});
+    const ProgramDriver::Run listed = ProgramDriver::RunToEnd(
+        ProgramPlace::NoDisplay(), {.environment = {{"LD_TRACE_LOADED_OBJECTS", "1"}}});
     ASSERT_EQ(listed.status, 0) << listed.err;
     EXPECT_NE(listed.out.find("libgtk-3.so"), std::string::npos) << listed.out;
     for (const char* engine : {"libwebkit2gtk", "libjavascriptcoregtk", "libsoup"})
