@@ -68,6 +68,9 @@ TEST(ProgramTest, ItStartsWithNoPartOfTheWebEngineLoaded)
     // The libraries the program's start loads, as the dynamic loader lists
     // them: the engine's come later, from its module, once the window is on
     // screen (the window tests show when).
+#ifdef KORVANE_SANITIZED
+    GTEST_SKIP() << "the sanitizer build loads the engine's libraries at the start (src/app/CMakeLists.txt)";
+#endif
     TempDir dir;
     const ProgramDriver::Run listed = ProgramDriver::RunToEnd(
         ProgramPlace::NoDisplay(), {.environment = {{"LD_TRACE_LOADED_OBJECTS", "1"}}});
