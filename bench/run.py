@@ -65,6 +65,48 @@ def tree(pid):
     return found
 
 
+class WebProcessWatch:
+    """Notes when the first web process that was not there before appears:
+    the engine's own start, which the window's mapping does not show (a
+    program may map its window before it loads the engine, or after)."""
+
+    NAME = "WebKitWebProces"  # the kernel keeps the first 15 characters
+
+    def __init__(self):
+        self.before = {int(entry) for entry in os.listdir("/proc") if entry.isdigit()}
+        self.seen_us = None
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._watch, daemon=True)
+        self._thread.start()
+
+    @classmethod
+    def _web_processes(cls, known):
+        for entry in os.listdir("/proc"):
+            if entry.isdigit() and int(entry) not in known:
+                try:
+                    with open(f"/proc/{entry}/comm") as comm:
+                        if comm.read().strip() == cls.NAME:
+                            yield int(entry)
+                except OSError:
+                    pass
+
+    def _watch(self):
+        # Only the processes that were not there before are read, each time
+        # again: a child takes its new name at its exec, after its fork.
+        end = time.monotonic() + 60
+        while not self._stop.is_set() and time.monotonic() < end:
+            if any(True for _ in self._web_processes(self.before)):
+                self.seen_us = int(time.monotonic() * 1e6)
+                return
+            time.sleep(0.001)
+
+    def wait(self, timeout_s=30):
+        """The monotonic time in µs the web process was first seen, or None."""
+        self._thread.join(timeout_s)
+        self._stop.set()
+        return self.seen_us
+
+
 def pss_kib(pids):
     total = 0
     for pid in pids:
@@ -165,11 +207,15 @@ def measure(program, args, server, idle_s):
         title = program["title"]
         command = [args.xtool, "launch", title] + program["command"] + (channels if program["channel_arg"] else [])
         wait_until_quiet()
+        watch = WebProcessWatch()
         launched = subprocess.run(command, cwd=folder, env=env, capture_output=True, text=True, timeout=90)
         if launched.returncode != 0:
             raise RuntimeError(launched.stderr.strip())
-        pid, startup_us = (int(value) for value in launched.stdout.split())
+        pid, startup_us, exec_us = (int(value) for value in launched.stdout.split())
         try:
+            engine_us = watch.wait()
+            if engine_us is None:
+                raise RuntimeError(f"{program['name']}: no web process started")
             time.sleep(args.settle)  # let the start-up load and the engine's processes come to rest
             blank = idle_cpu(pid, idle_s)  # both start on about:blank
             timed = [switch(args.xtool, program, title, click, server) for click in range(args.clicks)]
@@ -177,7 +223,7 @@ def measure(program, args, server, idle_s):
             time.sleep(2)
             memory = pss_kib(tree(pid))
             still = idle_cpu(pid, idle_s)  # on the last channel's page
-            return {"startup": startup_us / 1000, "switch": statistics.median(switches), "switches": switches,
+            return {"startup": startup_us / 1000, "engine": (engine_us - exec_us) / 1000, "switch": statistics.median(switches), "switches": switches,
                     "asked": [asked for _, asked, _ in timed], "last": [last for _, _, last in timed],
                     "memory": memory / 1024, "idle_blank": blank, "idle_still": still}
         finally:
@@ -259,7 +305,7 @@ def run_rounds(programs, args, server):
             for name, values in row.items():
                 results[name].append(values)
         print(f"round {round_number}: " + ", ".join(
-            f"{name} {values['startup']:.0f}/{values['switch']:.1f} ms "
+            f"{name} {values['startup']:.0f}/{values['engine']:.0f}/{values['switch']:.1f} ms "
             f"({' '.join(f'{value:.1f}' for value in values['switches'])})" for name, values in row.items()),
             file=sys.stderr, flush=True)
     return results
@@ -293,9 +339,11 @@ def report(results, args):
     print("| measure | Korvane | floor + gtkmm | floor | Korvane / its floor | target |")
     print("|---|---|---|---|---|---|")
     for metric, unit, floor, target in (("startup", "ms", "floor+gtkmm", "≤ 1.10"),
+                                        ("engine", "ms", "floor+gtkmm", "-"),
                                         ("switch", "ms", "floor", "≤ 1.10"),
                                         ("memory", "MiB", "floor", "≤ 1.10")):
-        label = {"startup": "start-up (exec to window mapped)", "switch": "channel switch (click to the page's load event)",
+        label = {"startup": "start-up (exec to window mapped)",
+                 "engine": "engine started (exec to its web process seen)", "switch": "channel switch (click to the page's load event)",
                  "memory": "memory (PSS of the process tree)"}[metric]
         print(f"| {label} | {median('korvane', metric):.1f} {unit} | {median('floor+gtkmm', metric):.1f} {unit} "
               f"| {median('floor', metric):.1f} {unit} | {ratio(metric, floor):.2f} (vs {floor}) | {target} |")

@@ -3,7 +3,8 @@
  *
  *   xtool launch TITLE COMMAND [ARG...]
  *       starts COMMAND and prints "<pid> <microseconds from exec to the
- *       window named TITLE being mapped>"
+ *       window named TITLE being mapped> <the exec's monotonic clock time
+ *       in microseconds>"
  *   xtool click TITLE X Y
  *       clicks the first button at (X, Y) in the window named TITLE as a
  *       person does: the pointer comes to rest there, the button goes down,
@@ -101,7 +102,7 @@ static int launch(Display* display, const char* title, char** command)
             mapped = event.xmap.window;
         }
         if (mapped && named(display, mapped, title)) {
-            printf("%d %lld\n", (int)pid, now_us() - start);
+            printf("%d %lld %lld\n", (int)pid, now_us() - start, start);
             return 0;
         }
     }
