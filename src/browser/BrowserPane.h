@@ -18,7 +18,8 @@ public:
     virtual void GoBack() = 0;
     virtual void GoForward() = 0;
     virtual void Refresh() = 0;
-    // The address of the page on show. Throws forms::EOleError on failure.
+    // The address of the page on show. Throws forms::EOleError on failure,
+    // and when the pane has no page at all (no engine yet, or none).
     virtual std::u16string LocationURL() = 0;
 
     // Raised after a navigation, history step or refresh has ended.

@@ -1,5 +1,7 @@
 #include "browser/LateEnginePane.h"
 
+#include "forms/Exceptions.h"
+#include "forms/Messages.h"
 #include "forms/Signal.h"
 
 #include <gdkmm/display.h>
@@ -146,7 +148,13 @@ void LateEnginePane::Refresh()
     if (BrowserPane* pane = PaneMadeNow()) pane->Refresh();
 }
 
-std::u16string LateEnginePane::LocationURL() { return pane_ ? pane_->LocationURL() : std::u16string(); }
+std::u16string LateEnginePane::LocationURL()
+{
+    // No page is on show before the engine is there, nor ever without it:
+    // an empty address would be taken for the page's own (and stored).
+    if (!pane_) throw forms::EOleError(forms::messages::NoPageLocation());
+    return pane_->LocationURL();
+}
 
 BrowserPaneFactory LateEnginePaneFactory(std::function<BrowserPaneFactory()> load)
 {

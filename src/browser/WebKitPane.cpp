@@ -22,6 +22,7 @@
 #include "core/CodePage.h"
 #include "core/LineBreaks.h"
 #include "core/PageAddress.h"
+#include "forms/Exceptions.h"
 #include "forms/GObjectPtr.h"
 #include "forms/Messages.h"
 #include "forms/Signal.h"
@@ -266,10 +267,10 @@ void WebKitPane::Refresh()
 
 std::u16string WebKitPane::LocationURL()
 {
+    // Before its engine is made the pane has no page, not an empty one.
+    if (!view_) throw forms::EOleError(forms::messages::NoPageLocation());
     const std::string* failed = engine_ ? &engine_->errorPage.FailedAddress() : nullptr;
-    const gchar* uri = failed && !failed->empty() ? failed->c_str()
-                       : view_                    ? webkit_web_view_get_uri(view_)
-                                                  : nullptr;
+    const gchar* uri = failed && !failed->empty() ? failed->c_str() : webkit_web_view_get_uri(view_);
     // The engine reports an address it could not parse as it was given, line
     // breaks and all; an address never holds them (nor tabs): the URL
     // standard drops them when it parses one.

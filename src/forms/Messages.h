@@ -72,6 +72,10 @@ std::string DownloadsTooMany(int most);
 // The web engine's module at `place` could not be loaded, for `reason`.
 std::string EngineNotLoaded(const std::string& place, const std::string& reason);
 
+// The pane has no page whose address could be read: the web engine is not
+// there (yet, or at all).
+std::string NoPageLocation();
+
 // The heading of the program's own page for a page it cannot show.
 std::string PageCannotBeShown();
 // Why: the page's process ended abnormally, or used up its memory, or its

@@ -11,9 +11,12 @@
 #include "core/GLibPtr.h"
 #include "core/Placement.h"
 #include "forms/Exceptions.h"
+#include "forms/Messages.h"
 #include "forms/Signal.h"
+#include "forms/TListBox.h"
 
 #include <atk/atk.h>
+#include <glibmm/main.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -140,13 +143,65 @@ TEST_F(LateEnginePaneTest, AnEngineThatCannotBeLoadedIsSaidOnceAndTheWindowGoesO
     EXPECT_EQ(AddressBox().Text(), ChannelAddress(2));
     EXPECT_EQ(presenter.boxes.size(), 1u);
     EXPECT_EQ(loads, 1);
-    EXPECT_TRUE(MainPane().LocationURL().empty());
+    EXPECT_THROW(MainPane().LocationURL(), forms::EOleError);  // no page to read
 
     // The close saves as always.
     std::filesystem::remove(core::kPlacementFileName);
     Form1->Close();
     EXPECT_TRUE(std::filesystem::exists(core::kPlacementFileName));
 }
+
+// Without the engine's pane there is no page: the register command reads
+// no address, stores nothing and leaves the display where it was, whether
+// the engine failed to load (true) or has not come yet (false).
+class RegisterWithoutEngineTest : public LateEnginePaneTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RegisterWithoutEngineTest, StoresNothingAndSaysSo)
+{
+    const bool engineFails = GetParam();
+    if (engineFails)
+        MakePanesWith(browser::LateEnginePaneFactory(
+            []() -> browser::BrowserPaneFactory { throw forms::Exception("no engine here"); }));
+    WriteChannels();
+    StartWatchingTheWindow();
+    if (engineFails) {
+        Form1->Show();
+        ASSERT_TRUE(PumpUntil([&] { return !presenter.boxes.empty(); }, 10s, "the engine's error box"));
+        presenter.boxes.clear();
+    }
+    ASSERT_EQ(Late().EnginePane(), nullptr);
+    Press("2");
+    const std::vector<std::string> table = ChannelList().Items.Strings();
+
+    // Channel 5 accepted in the dialog; then a dialog cancelled, which must
+    // not store the number the failed command took.
+    for (const bool accept : {true, false}) {
+        Glib::signal_idle().connect_once([accept] {
+            if (accept) {
+                Regist->Edit1.SetText("5");
+                Regist->Button2.Click();
+            } else {
+                Regist->Button1.Click();
+            }
+        });
+        Form1->Button4.Click();
+        ASSERT_FALSE(Regist->Visible());
+    }
+    ASSERT_EQ(presenter.boxes.size(), 1u);
+    EXPECT_EQ(presenter.boxes.front().kind, "error");
+    EXPECT_EQ(presenter.boxes.front().text, forms::messages::NoPageLocation() + ".");
+    EXPECT_EQ(RegistOK, 0);
+    EXPECT_EQ(ChannelList().Items.Strings(), table);
+    EXPECT_EQ(ChannelDisplay().Text(), "02");
+    EXPECT_EQ(AddressBox().Text(), ChannelAddress(2));
+
+    std::filesystem::remove("urls.txt");
+    Form1->Close();
+    EXPECT_NE(ReadBytes("urls.txt").find("\r\n" + ChannelAddress(4) + "\r\n" + ChannelAddress(5) + "\r\n"),
+              std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineFailedOrNotYet, RegisterWithoutEngineTest, ::testing::Bool());
 
 TEST(EngineModuleTest, ItIsLookedForOnlyFromTheProgramsOwnFile)
 {
