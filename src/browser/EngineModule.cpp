@@ -1,10 +1,13 @@
 #include "browser/EngineModule.h"
 
+#include "core/ElfExtent.h"
 #include "core/GLibPtr.h"
 #include "forms/Exceptions.h"
 #include "forms/Messages.h"
 
+#include <fcntl.h>
 #include <gmodule.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
@@ -22,11 +25,25 @@ std::string ProgramFile()
     return path ? path.get() : "";
 }
 
+// A module whose headers point past its end would be mapped all the same,
+// and the first touch of the missing part kill the program (SIGBUS).
+bool CutShort(const std::string& place)
+{
+    const int fd = open(place.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;  // the load says why
+    const bool cut = core::CheckElfFileExtent(fd) == core::ElfExtent::CutShort;
+    close(fd);
+    return cut;
+}
+
 EngineModuleEntry LoadEntry()
 {
     const std::vector<std::string> places = EngineModulePlaces(ProgramFile());
     for (const std::string& place : places) {
         if (!g_file_test(place.c_str(), G_FILE_TEST_IS_REGULAR)) continue;
+        if (CutShort(place))
+            throw forms::Exception(
+                forms::messages::EngineNotLoaded(place, forms::messages::ModuleCutShort()));
         // Lazily bound, as the program is: binding all of the engine's
         // libraries at once would cost more than the load itself. Local: its
         // names stay its own.

@@ -167,6 +167,8 @@ std::string EngineNotLoaded(const std::string& place, const std::string& reason)
     return "Web エンジン \"" + place + "\" を読み込めません: " + reason;
 }
 
+std::string ModuleCutShort() { return "ファイルが途中で切れています"; }
+
 std::string NoPageLocation() { return "表示中のページがないため、ページのアドレスを読み取れません"; }
 
 std::string PageCannotBeShown() { return "このページを表示できません"; }

@@ -71,6 +71,8 @@ std::string DownloadsTooMany(int most);
 
 // The web engine's module at `place` could not be loaded, for `reason`.
 std::string EngineNotLoaded(const std::string& place, const std::string& reason);
+// Why: the module's file ends before what its own headers describe.
+std::string ModuleCutShort();
 
 // The pane has no page whose address could be read: the web engine is not
 // there (yet, or at all).

@@ -344,6 +344,32 @@ TEST(ProgramTest, PlacementValuesAtTheEdgesOfIntShowTheWindowWithoutToolkitError
     }
 }
 
+TEST(ProgramTest, AnEngineModuleCutShortIsSaidInTheBoxAndTheCloseSavesBothFiles)
+{
+    // A copy of the program beside a copy of its engine's module that ends
+    // part way, as a full disk or a broken copy leaves one: the loader would
+    // map the missing part all the same, and the first touch of it kill the
+    // program.
+    TempDir dir;
+    std::filesystem::create_directory("bin");
+    std::filesystem::copy_file(BuiltProgramFile(), "bin/korvane");
+    const std::string module = ReadBytes(BuiltProgramFile().parent_path() / "korvane-engine.so");
+    ASSERT_GT(module.size(), 200000u);
+    WriteBytes("bin/korvane-engine.so", module.substr(0, 200000));
+    WriteBytes("urls.txt", "1\r\nhttp://127.0.0.1:9/\r\n");
+    ProgramLaunch launch;
+    launch.program = std::filesystem::absolute("bin/korvane");
+    ProgramDriver program(ProgramPlace::TestDisplay(), std::move(launch));
+    // The window, then the box over it once the engine's load has failed.
+    const auto shown = program.WindowsOnceThereAre(2);
+    ASSERT_EQ(shown.size(), 2u) << program.ErrorOutput();
+    EXPECT_EQ(program.X().Title(shown[0]), "Korvane");
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.ExitStatus(), 0) << program.ErrorOutput();
+    EXPECT_EQ(ReadBytes("urls.txt").substr(0, 29), "100\r\nhttp://127.0.0.1:9/\r\n \r\n");
+    EXPECT_EQ(ReadBytes("Korvane.ini"), "305\r\n250\r\n939\r\n707\r\n");
+}
+
 TEST(ProgramTest, AChannelFileThatIsAPipeEndsTheStartAtOnceAndASignalEndsTheBox)
 {
     TempDir dir;

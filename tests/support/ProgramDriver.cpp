@@ -70,12 +70,15 @@ std::vector<std::string> EnvironmentWith(const std::vector<const ProgramEnvironm
 
 }  // namespace
 
+std::filesystem::path BuiltProgramFile() { return KORVANE_BINARY; }
+
 ProgramDriver::ProgramDriver(const ProgramPlace& place, ProgramLaunch launch)
     : launch_(std::move(launch)), x_(place.Look())
 {
     // Formed before fork: the child of a threaded process may only exec (and
     // what the launch asks of it).
-    std::vector<std::string> words{KORVANE_BINARY};
+    const std::string program = launch_.program.empty() ? KORVANE_BINARY : launch_.program.string();
+    std::vector<std::string> words{program};
     words.insert(words.end(), launch_.arguments.begin(), launch_.arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -99,7 +102,7 @@ ProgramDriver::ProgramDriver(const ProgramPlace& place, ProgramLaunch launch)
             dup2(outFd, STDOUT_FILENO);
         }
         if (launch_.inProcess) launch_.inProcess();
-        execve(KORVANE_BINARY, argv.data(), envp.data());
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
 }

@@ -47,6 +47,8 @@ private:
 // How the program is started: with what, in which folder, where its output goes.
 struct ProgramLaunch {
     std::vector<std::string> arguments{};
+    // The program file; the build's (BuiltProgramFile) when empty.
+    std::filesystem::path program{};
     // Changes to the test's environment beyond the place's.
     ProgramEnvironment environment{};
     // The working folder; the test's own when empty.
@@ -60,6 +62,9 @@ struct ProgramLaunch {
     // process itself (a mount namespace of its own, a resource limit).
     std::function<void()> inProcess{};
 };
+
+// The program file the build made, beside its engine's module.
+std::filesystem::path BuiltProgramFile();
 
 // The real program in a process of its own, started and driven from outside
 // as a person drives it: the windows it shows, and clicks, typing and keys
