@@ -203,6 +203,10 @@ void WebKitPane::Request(const UserNavigation& navigation)
         ShowErrorPage(to, forms::messages::RestrictedPort());
         return;
     }
+    if (navigation.kind == UserNavigation::Kind::Load && navigation.uri.size() > kLongestAddress) {
+        ShowErrorPage(navigation.uri, forms::messages::AddressTooLong());
+        return;
+    }
     // A step back or forward may move within the page: that one is reported.
     if (navigation.kind == UserNavigation::Kind::Load)
         engine.steps.Requesting([&] { engine.guard.Request(navigation); });

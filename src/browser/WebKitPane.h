@@ -9,6 +9,7 @@
 #include <gtkmm/overlay.h>
 #include <webkit2/webkit2.h>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,12 @@ public:
     void GoForward() override;
     void Refresh() override;
     std::u16string LocationURL() override;
+
+    // The longest address the pane hands to the engine (bytes). The engine's
+    // processes take time in step with the square of an address's length
+    // (half a second at this one, six at 1 MiB), and one past about 2 MiB
+    // they never load, saying nothing; no server takes one near this long.
+    static constexpr std::size_t kLongestAddress = 256 * 1024;
 
 private:
     friend class WebKitPaneProbe;  // what tests look at (WebKitPaneProbe.h)

@@ -198,6 +198,8 @@ std::string ServerNotFound() { return "サーバーが見つかりません"; }
 
 std::string AddressCannotBeShown() { return "この種類のアドレスは表示できません"; }
 
+std::string AddressTooLong() { return "アドレスが長過ぎるため、読み込めません"; }
+
 std::string RestrictedPort() { return "このポートへの接続は安全のため許可されていません"; }
 
 std::string TypeCannotBeShown() { return "この種類のファイルは表示できません"; }

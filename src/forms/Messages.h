@@ -95,6 +95,8 @@ std::string NoAnswer();
 std::string ServerUnreachable();
 std::string ServerNotFound();
 std::string AddressCannotBeShown();
+// The address is far longer than any page's (an entry of megabytes).
+std::string AddressTooLong();
 std::string RestrictedPort();
 std::string TypeCannotBeShown();
 // The address holds a user name or password before its host, which can

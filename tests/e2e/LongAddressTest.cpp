@@ -6,6 +6,8 @@
 #include "support/Press.h"
 #include "support/SpeedBound.h"
 
+#include "forms/Messages.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -41,6 +43,43 @@ TEST_F(LongAddressTest, ATenMegabyteAddressDoesNotSlowTheNextChannel)
     ASSERT_TRUE(Loaded(server.Url("/next")));
     EXPECT_EQ(ChannelDisplay().Text(), "01");
     EXPECT_EQ(AddressBox().ShownText(), server.Url("/next"));
+}
+
+// An entry the engine cannot load (megabytes long, or no address at all)
+// shows the program's page saying why, at once, and the next channel comes.
+TEST_F(LongAddressTest, AnEntryTheEngineCannotLoadShowsWhy)
+{
+    server.Page("/fine", "<title>fine</title>");
+    const std::string tooLong = server.Url("/long?") + std::string(60u << 20, 'a');
+    WriteBytes("urls.txt", "3\r\n" + server.Url("/fine") + "\r\n" + tooLong + "\r\nhttp://a b/\r\n");
+    Start();
+    MainForm().Show();
+    ASSERT_TRUE(Loaded(StartAddress()));
+    struct Case {
+        const char* key;
+        std::string reason;
+    };
+    for (const Case& c :
+         {Case{"1", forms::messages::AddressTooLong()}, Case{"2", forms::messages::AddressCannotBeShown()}}) {
+        SCOPED_TRACE(c.key);
+        const auto pressed = std::chrono::steady_clock::now();
+        Press(c.key);
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                const gchar* title = webkit_web_view_get_title(View());
+                return !webkit_web_view_is_loading(View()) && title &&
+                       title == forms::messages::PageCannotBeShown();
+            },
+            20s, "the program's page"));
+        const auto took = std::chrono::steady_clock::now() - pressed;
+        EXPECT_LT(took, SpeedBound(std::chrono::steady_clock::duration(2s))) << InMilliseconds(took);
+        EXPECT_EQ(Evaluate("document.querySelector('p.reason').textContent"), c.reason);
+        EXPECT_EQ(AddressBox().Text(), ChannelList().Items.Get(std::stoi(c.key)));
+    }
+    EXPECT_EQ(server.Requests("/long"), 0);
+    Press("0");
+    ASSERT_TRUE(Loaded(server.Url("/fine")));
+    EXPECT_TRUE(presenter.boxes.empty());
 }
 
 }  // namespace
