@@ -62,6 +62,7 @@ void HungPageGuard::Request(const UserNavigation& navigation)
     restart_.Cancel();
     deadline_.Cancel();
     askAgain_.Cancel();
+    network_.Cancel();
     CloseDialog();
     const bool inPlace = RunsInPlace(navigation);
     if (inPlace) {
@@ -74,6 +75,8 @@ void HungPageGuard::Request(const UserNavigation& navigation)
         // does, not when the next page arrives.
         webkit_web_view_set_is_muted(view_, TRUE);
     }
+    // A web process still starting has no network process of its own yet.
+    if (!inPlace && pageShown_) network_.Ask([this] { NetworkSilent(); });
     if (!inPlace && (!webkit_web_view_get_is_web_process_responsive(view_) || HasLongAddress(view_))) {
         Restart();
         return;
@@ -189,6 +192,7 @@ void HungPageGuard::Arrived()
     deadline_.Cancel();
     askAgain_.Cancel();
     takenCheck_.Cancel();
+    network_.Cancel();
     webkit_web_view_set_is_muted(view_, FALSE);
 }
 
@@ -379,6 +383,13 @@ void HungPageGuard::Restart()
         CarryOut(*navigation, UserNavigation::Process::Fresh);
         if (LoadsAddress(*navigation)) requestedUri_ = CurrentUri(view_);
     }
+}
+
+void HungPageGuard::NetworkSilent()
+{
+    if (!leaving_) return;
+    EndNetworkProcess();
+    Restart();
 }
 
 }  // namespace browser

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/NetworkProcessCheck.h"
 #include "browser/PageWatcher.h"
 #include "browser/UserNavigation.h"
 #include "core/GLibPtr.h"
@@ -40,6 +41,12 @@ namespace browser {
 // dialog on show when the user moves on
 // is closed, and a page never asks whether the user really wants to leave
 // it.
+//
+// The engine's network process may hold the request too (stopped, or
+// hung): it is asked a question of its own behind each request
+// (NetworkProcessCheck), and if it has not answered within its bound it is
+// ended and the request carried out in a fresh web process, which the
+// engine connects to a new network process.
 //
 // The guard watches the view's decisions before any other watcher, so it
 // comes first among the view's watchers, and its ShownResponses after them.
@@ -116,6 +123,9 @@ private:
     // not inside the engine's signal. Once a request.
     void RestartSoon();
     void Restart();
+    // The network process has not answered the question sent behind the
+    // request.
+    void NetworkSilent();
 
     WebKitWebView* view_;
     ShownResponseWatch shownResponses_{*this};
@@ -140,6 +150,7 @@ private:
     forms::OneShot deadline_;
     forms::OneShot askAgain_;
     forms::OneShot takenCheck_;
+    NetworkProcessCheck network_{view_};
     // The questions sent for the request: cancelled by the next request and
     // by the guard's end, so that a late answer is dropped unread.
     core::GLibPtr<GCancellable> questions_{g_cancellable_new()};

@@ -4,10 +4,17 @@
 #include "support/EngineWindowTest.h"
 #include "support/Press.h"
 #include "support/SpeedBound.h"
+#include "support/WebProcess.h"
 
 #include "core/CodePage.h"
+#include "core/ScopeExit.h"
 
 #include <cstring>
+#include <filesystem>
+
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -272,6 +279,44 @@ TEST(HungPageEndTest, APaneThatGoesWhileItsPageHoldsOnLeavesNothingBehind)
     ASSERT_TRUE(PumpUntil([&] { return completions > 0; }, 20s, "the next pane's page"));
     EXPECT_EQ(core::WideToUtf8(next->LocationURL()), server.Url("/fine"));
     EXPECT_EQ(server.Requests("/fine"), 1);  // the first pane's request went with it
+}
+
+// The engine's network process stopped (as a debugger or a hung thread
+// holds it) holds every load: the next press replaces it, whether its page
+// is on the same site (its load starts and waits for the response) or on
+// another (its new web process waits for a connection).
+TEST_F(HungPageTest, AStoppedNetworkProcessIsReplacedForTheNextPress)
+{
+    ShowPage("<title>page</title>");  // channel 01 is /next
+    server.Page("/other", "<title>other</title>");
+    const std::string port = server.Url("/").substr(std::string("http://127.0.0.1:").size());
+    const std::string other = "http://localhost:" + port.substr(0, port.size() - 1) + "/other";
+    ChannelList().Items.Put(2, other);
+    for (const auto& [key, address] : {std::pair{"1", server.Url("/next")}, std::pair{"2", other}}) {
+        SCOPED_TRACE(address);
+        const pid_t network = NetworkProcessId();
+        ASSERT_GT(network, 0);
+        // Held by its process handle, so that whatever happens it is
+        // killed at the end, and never a process that took its number.
+        const int handle = static_cast<int>(syscall(SYS_pidfd_open, network, 0));
+        ASSERT_GE(handle, 0);
+        const core::ScopeExit killed([handle] {
+            syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0);
+            close(handle);
+        });
+        ASSERT_EQ(syscall(SYS_pidfd_send_signal, handle, SIGSTOP, nullptr, 0), 0);
+        const auto pressed = std::chrono::steady_clock::now();
+        Press(key);
+        ASSERT_TRUE(Loaded(address));
+        EXPECT_LT(std::chrono::steady_clock::now() - pressed, SpeedBound(1s));
+        EXPECT_EQ(ChannelDisplay().Text(), std::string("0") + key);
+        ASSERT_TRUE(Title(address == other ? "other" : "next"));
+        // Killed, and reaped: nothing of it is left.
+        const std::filesystem::path stopped = "/proc/" + std::to_string(network);
+        EXPECT_TRUE(
+            PumpUntil([&] { return !std::filesystem::exists(stopped); }, 20s, "the stopped process gone"));
+    }
+    EXPECT_TRUE(presenter.boxes.empty());
 }
 
 }  // namespace
