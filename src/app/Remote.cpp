@@ -9,6 +9,7 @@
 #include <giomm/dbuserror.h>
 #include <giomm/init.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -28,9 +29,20 @@ std::string WorkingFolder()
     return failed ? std::string() : folder.string();
 }
 
-void Step(forms::TUDBtnType button)
+// `count` steps of the arrow: the arrows' position moves to the one before
+// the last, and the last takes the arrow's own steps (the display, and the
+// channel's load), so that requests merged under a flood load one channel.
+void Step(forms::TUDBtnType button, int count)
 {
-    if (Form1) Form1->UpDown1.Step(button);
+    if (!Form1 || count < 1) return;
+    forms::TUpDown& arrows = Form1->UpDown1;
+    const int direction = button == forms::TUDBtnType::btNext ? 1 : -1;
+    const long long reach =
+        static_cast<long long>(arrows.Position()) + static_cast<long long>(direction) * count;
+    const int last = static_cast<int>(std::clamp<long long>(reach, arrows.Min(), arrows.Max()));
+    if (last == arrows.Position()) return;  // at the end already, as a click there
+    arrows.SetPosition(last - direction);
+    arrows.Step(button);
 }
 
 // The register command's steps that show its channel, and nothing else.
@@ -53,8 +65,8 @@ std::string WorkingFolderProgramId()
 std::vector<forms::TAction> RemoteActions()
 {
     return {
-        {core::kChannelUpAction, false, [](int) { Step(forms::TUDBtnType::btNext); }},
-        {core::kChannelDownAction, false, [](int) { Step(forms::TUDBtnType::btPrev); }},
+        {core::kChannelUpAction, false, [](int count) { Step(forms::TUDBtnType::btNext, count); }},
+        {core::kChannelDownAction, false, [](int count) { Step(forms::TUDBtnType::btPrev, count); }},
         {core::kTuneAction, true, Tune},
     };
 }

@@ -13,7 +13,9 @@ class TForm;
 
 // Something other programs may ask of the running program through the
 // session bus (org.gtk.Actions): its name and what it does, given a number
-// (an int32) when it takes one.
+// (an int32) when it takes one, and otherwise how many requests it stands
+// for (1, or more when requests came faster than they were carried out:
+// RemoteInbox).
 struct TAction {
     std::string Name;
     bool TakesNumber = false;

@@ -61,7 +61,15 @@ bool TApplication::Register(const std::string& id, const std::vector<TAction>& a
         g_application_run(G_APPLICATION(application->gobj()), 0, nullptr);
         return false;
     }
-    registration_ = std::make_unique<Registration>(std::move(application), std::move(connections));
+    // The actions' requests are taken in on the bus's own thread, before the
+    // application would queue each in the main loop (RemoteInbox); what
+    // reaches the application's actions is what the inbox leaves to them.
+    std::unique_ptr<RemoteInbox> inbox;
+    if (const auto bus = application->get_dbus_connection())
+        inbox = std::make_unique<RemoteInbox>(bus->gobj(), application->get_dbus_object_path(), actions,
+                                              [this] { return TakesInput(); });
+    registration_ =
+        std::make_unique<Registration>(std::move(application), std::move(connections), std::move(inbox));
     return true;
 }
 

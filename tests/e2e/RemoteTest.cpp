@@ -10,12 +10,19 @@
 #include "support/TempDir.h"
 #include "support/XWindows.h"
 
+#include "app/Remote.h"
+#include "core/ProgramId.h"
+#include "core/Remote.h"
+
+#include <gio/gio.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -317,6 +324,112 @@ TEST_F(RemoteTest, ASecondStartBringsTheFirstWindowToTheFrontAndItsRegistrations
     std::string expected = "100\r\n";
     for (int n = 0; n < 100; ++n) expected += server.Url(n == 9 ? "/c5" : "/c" + std::to_string(n)) + "\r\n";
     EXPECT_EQ(channels, expected);
+}
+
+// Another program on the bus asking the remote for a thousand tunes a
+// second: it is answered as fast as it asks, and holds back nothing of the
+// viewer's.
+class RemoteFlood {
+public:
+    RemoteFlood(const std::string& address, const std::string& id, int channel)
+        : id_(id), path_(core::ObjectPathForId(id)), channel_(channel)
+    {
+        connection_ = g_dbus_connection_new_for_address_sync(
+            address.c_str(),
+            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        // Ten calls every ten milliseconds.
+        if (connection_) timer_ = g_timeout_add(10, Send, this);
+    }
+    ~RemoteFlood()
+    {
+        if (timer_) g_source_remove(timer_);
+        if (connection_) {
+            g_dbus_connection_close_sync(connection_, nullptr, nullptr);
+            g_object_unref(connection_);
+        }
+        g_cancellable_cancel(cancel_);
+        g_object_unref(cancel_);
+    }
+    bool Connected() const { return connection_ != nullptr; }
+    int answered = 0;
+
+private:
+    static gboolean Send(gpointer self)
+    {
+        auto& flood = *static_cast<RemoteFlood*>(self);
+        for (int n = 0; n < 10; ++n)
+            g_dbus_connection_call(
+                flood.connection_, flood.id_.c_str(), flood.path_.c_str(), "org.gtk.Actions", "Activate",
+                g_variant_new_parsed("(%s, [<%i>], @a{sv} {})", core::kTuneAction,
+                                     static_cast<gint32>(flood.channel_)),
+                nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, flood.cancel_, Answered, self);
+        return G_SOURCE_CONTINUE;
+    }
+    static void Answered(GObject* connection, GAsyncResult* result, gpointer self)
+    {
+        GError* error = nullptr;
+        if (GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, &error)) {
+            g_variant_unref(reply);
+            ++static_cast<RemoteFlood*>(self)->answered;
+        }
+        if (error) g_error_free(error);
+    }
+
+    std::string id_, path_;
+    int channel_;
+    GDBusConnection* connection_ = nullptr;
+    GCancellable* cancel_ = g_cancellable_new();
+    guint timer_ = 0;
+};
+
+// The program's resident memory (MiB), or -1.
+long ResidentMiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6)) / 1024;
+    return -1;
+}
+
+TEST_F(RemoteTest, AFloodOfTunesHoldsBackNoPressAndNoMemory)
+{
+    ASSERT_TRUE(screen.Connected());
+    WriteChannels(dir.path(), server, "c");
+    ProgramDriver& program = StartProgram(dir.path());
+    const XWindows::Window main = program.FirstWindow();
+    ASSERT_NE(main, 0u);
+    // The engine loaded and a channel on show, before the memory is read.
+    Remote(dir.path(), "7");
+    ASSERT_TRUE(Requested("/c7", 1));
+    const long before = ResidentMiB(program.Pid());
+    ASSERT_GT(before, 0);
+    long most = before;
+
+    // Tunes to channel 42, a thousand a second; the keypad's "1" makes it 41.
+    RemoteFlood flood(bus.Address(), WorkingFolderProgramId(), 42);
+    ASSERT_TRUE(flood.Connected());
+    ASSERT_TRUE(PumpUntil([&] { return server.Requests("/c42") > 0; }, 30s, "the flood's channel"));
+    for (int press = 0; press < 3; ++press) {
+        SCOPED_TRACE(press);
+        const int pressed41 = server.Requests("/c41");
+        const int flood42 = server.Requests("/c42");
+        const auto pressed = Clock::now();
+        program.ClickKeyOne(main);
+        ASSERT_TRUE(
+            PumpUntil([&] { return server.Requests("/c41") > pressed41; }, 30s, "the press's channel"));
+        const auto came = Clock::now();
+        EXPECT_LT(came - pressed, SpeedBound(std::chrono::steady_clock::duration(1s)));
+        // The viewer's channel stays on a while before the flood's comes back.
+        ASSERT_TRUE(
+            PumpUntil([&] { return server.Requests("/c42") > flood42; }, 30s, "the flood's channel again"));
+        EXPECT_GT(Clock::now() - came, 1s);
+        most = std::max(most, ResidentMiB(program.Pid()));
+    }
+    EXPECT_GT(flood.answered, 1000);
+    EXPECT_LT(most - before, 64) << before << " MiB at the start, " << most << " MiB at most";
+    EXPECT_EQ(Close(program), 0) << program.ErrorOutput();
 }
 
 }  // namespace
