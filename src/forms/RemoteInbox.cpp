@@ -1,5 +1,6 @@
 #include "forms/RemoteInbox.h"
 
+#include "core/ScopeExit.h"
 #include "forms/Dispatch.h"
 
 #include <gtk/gtk.h>
@@ -25,6 +26,11 @@ struct RemoteInbox::Shared {
     std::optional<std::pair<std::size_t, int>> numbered;  // the newest numbered request
     std::vector<int> counts;                              // the plain ones since, by action
     bool asked = false;
+    // The calls taken in and not yet answered: each is answered once what
+    // it asked for has been carried out (or dropped), so that a caller that
+    // waits for the answer finds it done, as with the application's own
+    // actions. Under a flood only the newest few wait for theirs.
+    std::vector<GDBusMessage*> unanswered;
     // Main loop only: the inbox, while it lives.
     RemoteInbox* inbox = nullptr;
 
@@ -36,6 +42,22 @@ struct RemoteInbox::Shared {
 };
 
 namespace {
+
+// How many calls at most wait for their answer.
+constexpr std::size_t kMostUnanswered = 64;
+
+// Answers each of `calls` as the application answers it (taken), and lets
+// it go.
+void Answer(GDBusConnection* connection, std::vector<GDBusMessage*>& calls)
+{
+    for (GDBusMessage* call : calls) {
+        GDBusMessage* reply = g_dbus_message_new_method_reply(call);
+        g_dbus_connection_send_message(connection, reply, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr);
+        g_object_unref(reply);
+        g_object_unref(call);
+    }
+    calls.clear();
+}
 
 // The action and the number of an Activate call that is a valid request of
 // one of `requests`; nothing for any other call.
@@ -94,6 +116,12 @@ RemoteInbox::~RemoteInbox()
     gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
     g_dbus_connection_remove_filter(connection_, filter_);
     shared_->inbox = nullptr;  // an idle turn still asked for finds nobody
+    std::vector<GDBusMessage*> unanswered;
+    {
+        const std::lock_guard<std::mutex> held(shared_->lock);
+        unanswered.swap(shared_->unanswered);
+    }
+    Answer(connection_, unanswered);
     g_object_unref(connection_);
 }
 
@@ -109,8 +137,16 @@ GDBusMessage* RemoteInbox::Filter(GDBusConnection* connection, GDBusMessage* mes
     const std::optional<std::pair<std::size_t, int>> request = ReadRequest(message, shared.requests);
     if (!request) return message;  // the application's to refuse
     bool ask = false;
+    std::vector<GDBusMessage*> answerNow;
     {
         const std::lock_guard<std::mutex> held(shared.lock);
+        if (!(g_dbus_message_get_flags(message) & G_DBUS_MESSAGE_FLAGS_NO_REPLY_EXPECTED)) {
+            if (shared.unanswered.size() >= kMostUnanswered) {
+                answerNow.push_back(shared.unanswered.front());
+                shared.unanswered.erase(shared.unanswered.begin());
+            }
+            shared.unanswered.push_back(g_object_ref(message));
+        }
         if (shared.requests[request->first].takesNumber) {
             shared.DropWaiting();
             shared.numbered = request;
@@ -127,12 +163,7 @@ GDBusMessage* RemoteInbox::Filter(GDBusConnection* connection, GDBusMessage* mes
         g_source_attach(idle, shared.context);
         g_source_unref(idle);
     }
-    // Answered as the application answers it: taken.
-    if (!(g_dbus_message_get_flags(message) & G_DBUS_MESSAGE_FLAGS_NO_REPLY_EXPECTED)) {
-        GDBusMessage* reply = g_dbus_message_new_method_reply(message);
-        g_dbus_connection_send_message(connection, reply, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr);
-        g_object_unref(reply);
-    }
+    Answer(connection, answerNow);
     g_object_unref(message);
     return nullptr;
 }
@@ -167,17 +198,27 @@ void RemoteInbox::ViewerPressed()
 
 void RemoteInbox::CarryOut()
 {
-    // As a click would be: not while a modal window waits for an answer.
-    if (!takesInput_()) {
+    std::vector<GDBusMessage*> unanswered;
+    // Answered however this ends: carried out, dropped, or left waiting.
+    const core::ScopeExit answer([&] { Answer(connection_, unanswered); });
+    const auto take = [&](bool all) {
         const std::lock_guard<std::mutex> held(shared_->lock);
+        unanswered.swap(shared_->unanswered);
+        if (!all) return;
         shared_->DropWaiting();
         shared_->asked = false;
+    };
+    // As a click would be: not while a modal window waits for an answer.
+    if (!takesInput_()) {
+        take(true);
         return;
     }
     if (viewerPressed_) {
         const auto since = std::chrono::steady_clock::now() - *viewerPressed_;
         if (since < kViewerFirst) {
-            // Still asked for: what comes meanwhile only waits with it.
+            // Still asked for: what comes meanwhile only waits with it, and
+            // its callers do not wait for the viewer.
+            take(false);
             viewerFirst_.After(std::chrono::ceil<std::chrono::milliseconds>(kViewerFirst - since),
                                [this] { CarryOut(); });
             return;
@@ -189,6 +230,7 @@ void RemoteInbox::CarryOut()
         const std::lock_guard<std::mutex> held(shared_->lock);
         numbered = shared_->numbered;
         counts = shared_->counts;
+        unanswered.swap(shared_->unanswered);
         shared_->DropWaiting();
         shared_->asked = false;
     }

@@ -18,10 +18,12 @@ namespace forms {
 // Takes in what other programs ask of the running program's actions
 // (org.gtk.Actions.Activate on the application's object), as fast as they
 // ask, and carries it out as fast as the window can, merged while it comes
-// faster than that. The bus's own thread reads every call: here it answers
-// the call at once and merges it into what waits, so that a flood queues
-// nothing, neither in the bus's messages nor in the main loop (which used
-// to hold one pending call each, and fell seconds behind). What waits:
+// faster than that. The bus's own thread reads every call: here it merges
+// the call into what waits, so that a flood queues nothing in the main loop
+// (which used to hold one pending call each, and fell seconds behind). A
+// call is answered once what it asked for is done, as the application's
+// own actions answer; under a flood all but the newest few are answered at
+// once, and while the viewer comes first (below) all are. What waits:
 //
 // - a request with a number (a tune) replaces everything waiting before it;
 // - a request without one (an arrow) is counted, each action apart, after

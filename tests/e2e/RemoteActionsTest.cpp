@@ -10,6 +10,8 @@
 #include "app/Remote.h"
 #include "app/WebBrowser.h"
 #include "core/Keypad.h"
+#include "core/ProgramId.h"
+#include "core/Remote.h"
 
 #include <gio/gio.h>
 #include <glibmm/main.h>
@@ -154,6 +156,74 @@ TEST_F(RemoteActionsTest, WhileTheRegisterDialogWaitsTheRemoteIsIgnored)
     ASSERT_EQ(Remote("42"), 0);  // the window takes input again
     EXPECT_EQ(Form1->Edit2.Text(), "42");
     EXPECT_EQ(Navigations(), std::vector<std::string>{"http://ch42/"});
+}
+
+// Requests that come faster than the window carries them out wait merged:
+// ups and downs are counted and move the arrows as far, loading only the
+// channel they end on; a tune replaces everything waiting before it.
+TEST_F(RemoteActionsTest, RequestsThatComeFasterThanTheWindowAreMerged)
+{
+    const std::string id = WorkingFolderProgramId();
+    const std::string path = core::ObjectPathForId(id);
+    struct Case {
+        int from;
+        std::vector<std::pair<const char*, int>> sent;  // action, number (-1: none)
+        int on;                                         // the channel on air after them
+        std::vector<std::string> navigations;
+    };
+    const std::vector<Case> cases = {
+        {5,
+         {{core::kChannelUpAction, -1}, {core::kChannelUpAction, -1}, {core::kChannelUpAction, -1}},
+         8,
+         {"http://ch8/", "http://ch8/"}},
+        {97,
+         {{core::kChannelUpAction, -1}, {core::kChannelUpAction, -1}, {core::kChannelUpAction, -1}},
+         99,
+         {"http://ch99/", "http://ch99/"}},
+        {5,
+         {{core::kChannelUpAction, -1}, {core::kTuneAction, 42}, {core::kTuneAction, 30}},
+         30,
+         {"http://ch30/"}},
+        {5,
+         {{core::kTuneAction, 42}, {core::kChannelDownAction, -1}, {core::kChannelDownAction, -1}},
+         40,
+         {"http://ch42/", "http://ch40/", "http://ch40/"}},
+    };
+    for (const Case& c : cases) {
+        OnAir(c.from);
+        // All sent at once, while the window's loop does not turn.
+        int answered = 0;
+        for (const auto& [action, number] : c.sent) {
+            GVariant* parameters = number < 0
+                                       ? g_variant_new_parsed("(%s, @av [], @a{sv} {})", action)
+                                       : g_variant_new_parsed("(%s, [<%i>], @a{sv} {})", action, number);
+            g_dbus_connection_call(
+                connection, id.c_str(), path.c_str(), "org.gtk.Actions", "Activate", parameters, nullptr,
+                G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr,
+                [](GObject* bus, GAsyncResult* result, gpointer count) {
+                    if (GVariant* reply =
+                            g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, nullptr)) {
+                        g_variant_unref(reply);
+                        ++*static_cast<int*>(count);
+                    }
+                },
+                &answered);
+        }
+        // The bus hands a sender's calls on in order, and the connection's
+        // thread answers a ping itself: once it has, the calls sent before
+        // have been taken in.
+        GVariant* pong = g_dbus_connection_call_sync(
+            connection, g_dbus_connection_get_unique_name(connection), "/", "org.freedesktop.DBus.Peer",
+            "Ping", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+        ASSERT_NE(pong, nullptr);
+        g_variant_unref(pong);
+        ASSERT_TRUE(
+            PumpUntil([&] { return answered == static_cast<int>(c.sent.size()); }, 20s, "the answers"));
+        ASSERT_TRUE(PumpUntilIdle());
+        EXPECT_EQ(Form1->UpDown1.Position(), c.on) << "from " << c.from;
+        EXPECT_EQ(Form1->Edit2.Text(), core::ChannelDisplayText(c.on));
+        EXPECT_EQ(Navigations(), c.navigations) << "from " << c.from;
+    }
 }
 
 }  // namespace
