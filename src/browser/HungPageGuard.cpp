@@ -188,11 +188,11 @@ void HungPageGuard::Arrived()
 {
     TakenUp();
     leaving_.reset();
+    network_.Cancel();
     restart_.Cancel();
     deadline_.Cancel();
     askAgain_.Cancel();
     takenCheck_.Cancel();
-    network_.Cancel();
     webkit_web_view_set_is_muted(view_, FALSE);
 }
 
