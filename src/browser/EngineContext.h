@@ -2,6 +2,7 @@
 
 #include "browser/EngineSettings.h"
 #include "forms/GObjectPtr.h"
+#include "forms/OneShot.h"
 
 #include <webkit2/webkit2.h>
 
@@ -25,7 +26,8 @@ public:
 
     const EngineSettings& Settings() const { return settings_; }
 
-    // The web context, made (and its folders with it) at the first call.
+    // The web context, made (and its folders checked and made with it) at
+    // the first call; what was mended there is told in the error box once.
     WebKitWebContext* WebContextMadeNow();
 
     // The folder where the engine keeps the content filters it compiled.
@@ -34,6 +36,7 @@ public:
 private:
     EngineSettings settings_;
     forms::GObjectPtr<WebKitWebContext> context_;
+    forms::OneShot notice_;
 };
 
 }  // namespace browser
