@@ -2,6 +2,7 @@
 
 #include "browser/EngineStorage.h"
 #include "browser/MemoryCeiling.h"
+#include "browser/SiteDataWatch.h"
 #include "forms/Application.h"
 #include "forms/Exceptions.h"
 
@@ -63,11 +64,17 @@ WebKitWebContext* NewWebContext(const EngineSettings& settings, const EngineStor
 
 EngineContext::EngineContext(EngineSettings settings) : settings_(std::move(settings)) {}
 
+EngineContext::~EngineContext() = default;
+
 WebKitWebContext* EngineContext::WebContextMadeNow()
 {
     if (context_) return context_.get();
     const EngineStorage storage = PrepareEngineStorage(settings_);
     context_.reset(NewWebContext(settings_, storage));
+    if (storage.persistent)
+        siteData_ =
+            std::make_unique<SiteDataWatch>(webkit_web_context_get_website_data_manager(context_.get()),
+                                            std::vector{settings_.dataFolder, settings_.cacheFolder});
     // Told once the engine's start is over, not inside it.
     if (!storage.notice.empty())
         notice_.Later([text = storage.notice] { forms::Application->ShowException(forms::Exception(text)); });

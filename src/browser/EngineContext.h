@@ -6,9 +6,12 @@
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
 
 namespace browser {
+
+class SiteDataWatch;
 
 // The web engine's side that all panes made with one settings value share:
 // the web context, with its website data under the settings' folders, the
@@ -21,6 +24,7 @@ namespace browser {
 class EngineContext {
 public:
     explicit EngineContext(EngineSettings settings);
+    ~EngineContext();
     EngineContext(const EngineContext&) = delete;
     EngineContext& operator=(const EngineContext&) = delete;
 
@@ -36,6 +40,7 @@ public:
 private:
     EngineSettings settings_;
     forms::GObjectPtr<WebKitWebContext> context_;
+    std::unique_ptr<SiteDataWatch> siteData_;
     forms::OneShot notice_;
 };
 
