@@ -24,8 +24,8 @@ struct Item {
     Kind kind;
 };
 constexpr Item kDataItems[] = {
-    {"", "mediakeys", Kind::Folder},       // its v1 is bound into the web process's sandbox
-    {"mediakeys", "v1", Kind::Folder},     //
+    {"", "mediakeys", Kind::Folder},       // the media keys' folders: the sandbox
+    {"mediakeys", "v1", Kind::Folder},     // binds v1 into each web process
     {"mediakeys/v1", "salt", Kind::File},  // read by the program's own process
     {"", "storage", Kind::Folder},         // the network process's storage
     {"storage", "salt", Kind::File},       // read by the network process
