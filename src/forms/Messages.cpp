@@ -169,7 +169,7 @@ std::string EngineNotLoaded(const std::string& place, const std::string& reason)
 
 std::string EngineItemMovedAside(const std::string& from, const std::string& to)
 {
-    return "Web エンジンのデータの \"" + from + "\" が壊れていたため、\"" + to +
+    return "Web エンジンのデータの \"" + from + "\" は使えない状態だったため、\"" + to +
            "\" に名前を変えて残し、新しく作り直しました";
 }
 
