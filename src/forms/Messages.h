@@ -71,6 +71,12 @@ std::string DownloadsTooMany(int most);
 
 // The web engine's module at `place` could not be loaded, for `reason`.
 std::string EngineNotLoaded(const std::string& place, const std::string& reason);
+// An item of the web engine's folders was in the way and was renamed from
+// `from` to `to`; the engine starts on a fresh one.
+std::string EngineItemMovedAside(const std::string& from, const std::string& to);
+// The web engine's folders cannot hold its data (`error`): it keeps none on
+// disk this time, as a private session does.
+std::string EngineDataNotKept(const core::FileError& error);
 
 // The heading of the program's own page for a page it cannot show.
 std::string PageCannotBeShown();
