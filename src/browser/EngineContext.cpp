@@ -1,8 +1,10 @@
 #include "browser/EngineContext.h"
 
+#include "browser/EngineStorage.h"
 #include "browser/MemoryCeiling.h"
-
-#include <glib/gstdio.h>
+#include "browser/SiteDataWatch.h"
+#include "forms/Application.h"
+#include "forms/Exceptions.h"
 
 #include <utility>
 
@@ -12,20 +14,10 @@ namespace {
 // A path under a file: no folder can be made there.
 constexpr const char* kNoFolder = "/dev/null";
 
-// `folder` exists with mode 0700, an older one tightened to it (the engine
-// makes its folders with the process's umask).
-void KeepPrivate(const std::string& folder)
-{
-    g_mkdir_with_parents(folder.c_str(), 0700);
-    g_chmod(folder.c_str(), 0700);
-}
-
-WebKitWebContext* NewWebContext(const EngineSettings& settings)
+WebKitWebContext* NewWebContext(const EngineSettings& settings, const EngineStorage& storage)
 {
     const std::string& data = settings.dataFolder;
     const std::string& cache = settings.cacheFolder;
-    // They hold the addresses visited: the user's alone.
-    for (const std::string& folder : {data, cache}) KeepPrivate(folder);
     // No disk cache, and with it none of the engine's speculative loads:
     // from a page's second visit on, the network process fetches what the
     // page loaded before as soon as the page is asked for, and hands it to
@@ -35,15 +27,23 @@ WebKitWebContext* NewWebContext(const EngineSettings& settings)
     // has no switch for the disk cache alone; its folder (deprecated, still
     // honoured) names one that cannot be made, and the engine goes on
     // without a disk cache.
+    // What the web stores is held within the room the disk has above its
+    // reserve (EngineStorage); folders that cannot hold it leave it in memory.
+    const double originRatio = storage.limits ? storage.limits->origin : -1;
+    const double totalRatio = storage.limits ? storage.limits->total : -1;
     const forms::GObjectPtr<WebKitWebsiteDataManager> manager(
-        webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory",
-                                        cache.c_str(), "disk-cache-directory", kNoFolder, nullptr));
+        storage.persistent ? webkit_website_data_manager_new(
+                                 "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(),
+                                 "disk-cache-directory", kNoFolder, "origin-storage-ratio", originRatio,
+                                 "total-storage-ratio", totalRatio, nullptr)
+                           : webkit_website_data_manager_new_ephemeral());
     // A site embedded in others gets no cookies of its own there.
     webkit_website_data_manager_set_itp_enabled(manager.get(), TRUE);
     const std::string cookies = data + "/cookies.sqlite";
-    webkit_cookie_manager_set_persistent_storage(
-        webkit_website_data_manager_get_cookie_manager(manager.get()), cookies.c_str(),
-        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    if (storage.persistent)
+        webkit_cookie_manager_set_persistent_storage(
+            webkit_website_data_manager_get_cookie_manager(manager.get()), cookies.c_str(),
+            WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     WebKitMemoryPressureSettings* memory = NewMemoryPressureSettings(settings.memoryLimitMiB);
     auto* created =
         WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager.get(),
@@ -64,9 +64,20 @@ WebKitWebContext* NewWebContext(const EngineSettings& settings)
 
 EngineContext::EngineContext(EngineSettings settings) : settings_(std::move(settings)) {}
 
+EngineContext::~EngineContext() = default;
+
 WebKitWebContext* EngineContext::WebContextMadeNow()
 {
-    if (!context_) context_.reset(NewWebContext(settings_));
+    if (context_) return context_.get();
+    const EngineStorage storage = PrepareEngineStorage(settings_);
+    context_.reset(NewWebContext(settings_, storage));
+    if (storage.persistent)
+        siteData_ =
+            std::make_unique<SiteDataWatch>(webkit_web_context_get_website_data_manager(context_.get()),
+                                            std::vector{settings_.dataFolder, settings_.cacheFolder});
+    // Told once the engine's start is over, not inside it.
+    if (!storage.notice.empty())
+        notice_.Later([text = storage.notice] { forms::Application->ShowException(forms::Exception(text)); });
     return context_.get();
 }
 

@@ -2,12 +2,16 @@
 
 #include "browser/EngineSettings.h"
 #include "forms/GObjectPtr.h"
+#include "forms/OneShot.h"
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
 
 namespace browser {
+
+class SiteDataWatch;
 
 // The web engine's side that all panes made with one settings value share:
 // the web context, with its website data under the settings' folders, the
@@ -20,12 +24,14 @@ namespace browser {
 class EngineContext {
 public:
     explicit EngineContext(EngineSettings settings);
+    ~EngineContext();
     EngineContext(const EngineContext&) = delete;
     EngineContext& operator=(const EngineContext&) = delete;
 
     const EngineSettings& Settings() const { return settings_; }
 
-    // The web context, made (and its folders with it) at the first call.
+    // The web context, made (and its folders checked and made with it) at
+    // the first call; what was mended there is told in the error box once.
     WebKitWebContext* WebContextMadeNow();
 
     // The folder where the engine keeps the content filters it compiled.
@@ -34,6 +40,8 @@ public:
 private:
     EngineSettings settings_;
     forms::GObjectPtr<WebKitWebContext> context_;
+    std::unique_ptr<SiteDataWatch> siteData_;
+    forms::OneShot notice_;
 };
 
 }  // namespace browser

@@ -171,6 +171,18 @@ std::string ModuleCutShort() { return "ファイルが途中で切れていま�
 
 std::string NoPageLocation() { return "表示中のページがないため、ページのアドレスを読み取れません"; }
 
+std::string EngineItemMovedAside(const std::string& from, const std::string& to)
+{
+    return "Web エンジンのデータの \"" + from + "\" は使えない状態だったため、\"" + to +
+           "\" に名前を変えて残し、新しく作り直しました";
+}
+
+std::string EngineDataNotKept(const core::FileError& error)
+{
+    return "Web エンジンのデータを \"" + error.Path() + "\" に保存できません (" + FileErrorReason(error) +
+           ")。今回はプライベートセッションとして、閲覧のデータを何も残しません";
+}
+
 std::string PageCannotBeShown() { return "このページを表示できません"; }
 
 std::string PageCrashed() { return "ページを表示する処理が異常終了しました"; }

@@ -73,6 +73,12 @@ std::string DownloadsTooMany(int most);
 std::string EngineNotLoaded(const std::string& place, const std::string& reason);
 // Why: the module's file ends before what its own headers describe.
 std::string ModuleCutShort();
+// An item of the web engine's folders was in the way and was renamed from
+// `from` to `to`; the engine starts on a fresh one.
+std::string EngineItemMovedAside(const std::string& from, const std::string& to);
+// The web engine's folders cannot hold its data (`error`): it keeps none on
+// disk this time, as a private session does.
+std::string EngineDataNotKept(const core::FileError& error);
 
 // The pane has no page whose address could be read: the web engine is not
 // there (yet, or at all).
