@@ -226,7 +226,9 @@ bool WindowAgreement::OnMap(GdkEventAny*)
     // The window manager has placed the window. The live state is not read
     // here: it may already hold a maximise the person asked for after the
     // map, whose report the toolkit read from the same batch of events.
+    const bool placing = Phase() == WindowPhase::Placing;
     phases_.Mapped();
+    if (placing) FirstMapped();
     return false;
 }
 

@@ -72,7 +72,12 @@ protected:
     virtual void PutBack() = 0;
     // The window-system part of SettleForClose.
     virtual void SettleBounds() = 0;
+    // The window manager has placed the window and mapped it, the first
+    // time it is shown.
+    virtual void FirstMapped() {}
 
+    // The rectangle the window was last shown with.
+    const TBounds& Placed() const { return placed_; }
     // Maximised, full screen or tiled: the window system gives the size.
     bool SizedByWindowSystem() const;
     // The outer size around a client area of this (logical) size.
