@@ -21,6 +21,8 @@ std::string NoDisplay()
     return "ディスプレイを開けません (DISPLAY が設定されていないか、X サーバーに接続できません)";
 }
 
+std::string ErrorBoxName() { return "エラー"; }
+
 std::string UnknownError() { return "不明なエラーが発生しました"; }
 
 std::string ListIndexOutOfBounds(int index)

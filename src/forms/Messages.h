@@ -12,6 +12,8 @@ namespace forms::messages {
 
 // Start-up without a window system to talk to.
 std::string NoDisplay();
+// What a screen reader announces the standard error box as.
+std::string ErrorBoxName();
 // An error of no known kind reached the dispatch point.
 std::string UnknownError();
 // A list was read at an index it does not have.
