@@ -118,6 +118,8 @@ private:
     // A window state change (maximising, restoring) is under way: until its
     // configure event the window system decides the size.
     bool stateChanging_ = false;
+    // The client size when the state began to change.
+    Size sizeAtStateChange_{0, 0};
     std::vector<Connection> connections_;  // the window's; last, so that they end first
 };
 
