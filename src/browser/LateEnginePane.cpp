@@ -81,7 +81,9 @@ void LateEnginePane::MakePane()
         throw;
     }
     pane_ = std::move(pane);
-    standIn_.hide();
+    // Out of the window, not only hidden: a screen reader would meet a
+    // second pane of the same name.
+    Detach();
     if (name_) pane_->SetAccessibleName(*name_);
     if (description_) pane_->SetAccessibleDescription(*description_);
     pane_->OnDownloadComplete = [this](forms::TObject*) {

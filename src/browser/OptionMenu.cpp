@@ -33,9 +33,11 @@ gboolean Choosable(GtkTreeSelection*, GtkTreeModel* model, GtkTreePath* path, gb
 
 }  // namespace
 
-OptionMenu::OptionMenu(WebKitWebView* view, Gtk::Widget& viewWidget)
-    : view_(view), viewWidget_(viewWidget), popover_(viewWidget)
+OptionMenu::OptionMenu(WebKitWebView* view, Gtk::Widget& viewWidget) : view_(view), viewWidget_(viewWidget)
 {
+    // The popover belongs to the window only while it is open: a closed one
+    // would stay in the accessibility tree, an empty list with its scroll
+    // bars.
     popover_.set_modal(false);
     popover_.set_position(Gtk::POS_BOTTOM);
 
@@ -92,6 +94,7 @@ bool OptionMenu::ShowOptionMenu(WebKitOptionMenu* menu, GdkEvent*, GdkRectangle*
     const int selected = Fill();
     SizeFor(rectangle);
     select_ = rectangle ? std::optional<GdkRectangle>(*rectangle) : std::nullopt;
+    popover_.set_relative_to(viewWidget_);
     if (rectangle) popover_.set_pointing_to(*reinterpret_cast<Gdk::Rectangle*>(rectangle));
     popover_.popup();
     list_.grab_focus();
@@ -314,6 +317,7 @@ int OptionMenu::ChoosableRowAt(double rootX, double rootY)
 
 void OptionMenu::PopoverClosed()
 {
+    gtk_popover_set_relative_to(popover_.gobj(), nullptr);
     WebKitOptionMenu* menu = menu_;
     if (!menu) return;
     menu_ = nullptr;

@@ -2,7 +2,11 @@
 
 #include "core/ScopeExit.h"
 #include "forms/Application.h"
+#include "forms/Messages.h"
 
+#include <atkmm/object.h>
+#include <gtkmm/box.h>
+#include <gtkmm/image.h>
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/window.h>
 
@@ -46,6 +50,20 @@ private:
         }
         Gtk::MessageDialog dialog(text, false, type, Gtk::BUTTONS_OK, true);
         dialog.set_title(caption);
+        // GTK 3 draws no icon for a message's type: the error box shows the
+        // theme's error icon beside the text itself, and is announced in the
+        // program's language, not the toolkit's (English outside Japanese).
+        Gtk::Image icon;
+        if (type == Gtk::MESSAGE_ERROR) {
+            icon.set_from_icon_name("dialog-error", Gtk::ICON_SIZE_DIALOG);
+            icon.set_valign(Gtk::ALIGN_START);
+            if (auto* row = dynamic_cast<Gtk::Box*>(dialog.get_message_area()->get_parent())) {
+                row->pack_start(icon, false, false);
+                row->reorder_child(icon, 0);
+                icon.show();
+            }
+            dialog.get_accessible()->set_name(messages::ErrorBoxName());
+        }
         if (Gtk::Window* parent = ActiveWindow()) dialog.set_transient_for(*parent);
         dialog.set_position(position);
         open_.push_back(&dialog);

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace forms::messages {
@@ -20,6 +21,8 @@ std::string NoDisplay()
 {
     return "ディスプレイを開けません (DISPLAY が設定されていないか、X サーバーに接続できません)";
 }
+
+std::string ErrorBoxName() { return "エラー"; }
 
 std::string UnknownError() { return "不明なエラーが発生しました"; }
 
@@ -47,13 +50,33 @@ std::string ChannelFileKeptUnchanged(const std::string& path, const core::FileEr
            FileErrorReason(error) + ")。終了時も \"" + path + "\" は書き換えません";
 }
 
-std::string CommandLineSummary()
+std::string CommandLineHelp(const std::string& program, const std::vector<OptionLine>& options)
 {
-    return "テレビのように使うウェブブラウザーです。チャンネル表 (urls.txt) と窓の位置 (Korvane.ini) は\n"
-           "起動したフォルダーに置き、フォルダーごとに一つだけ動きます。";
+    std::size_t column = 0;
+    for (const OptionLine& option : options) column = std::max(column, option.written.size());
+    std::string help =
+        "使い方:\n  " + program + " [オプション…]\n\n" +
+        "テレビのように使うウェブブラウザーです。チャンネル表 (urls.txt) と窓の位置 (Korvane.ini) は\n"
+        "起動したフォルダーに置き、フォルダーごとに一つだけ動きます。\n\n"
+        "オプション:\n";
+    for (const OptionLine& option : options)
+        help += "  " + option.written + std::string(column - option.written.size() + 4, ' ') +
+                option.description + "\n";
+    return help + "\n";
 }
 
+std::string HelpOption() { return "この説明を表示して終了する"; }
+
 std::string VersionOption() { return "版を表示して終了する"; }
+
+std::string UnknownOption(const std::string& option)
+{
+    return "\"" + option + "\" というオプションはありません";
+}
+
+std::string OptionWantsValue(const std::string& option) { return option + " には値を指定してください"; }
+
+std::string OptionTakesNoValue(const std::string& option) { return option + " は値を取りません"; }
 
 std::string RemoteOption()
 {

@@ -3,6 +3,7 @@
 #include "core/FileError.h"
 
 #include <string>
+#include <vector>
 
 // Every sentence the program shows the user, in one place, so that they can
 // be read and reviewed together. The captions of buttons and labels are part
@@ -12,6 +13,8 @@ namespace forms::messages {
 
 // Start-up without a window system to talk to.
 std::string NoDisplay();
+// What a screen reader announces the standard error box as.
+std::string ErrorBoxName();
 // An error of no known kind reached the dispatch point.
 std::string UnknownError();
 // A list was read at an index it does not have.
@@ -25,10 +28,21 @@ std::string ChannelFileKeptAsBackup(const std::string& path, const std::string& 
 // The same, but the copy failed (`error`): the file is left as it is at close.
 std::string ChannelFileKeptUnchanged(const std::string& path, const core::FileError& error);
 
-// The command line (korvane --help): what the program is, and its options.
-std::string CommandLineSummary();
+// The command line (korvane --help): the options, each as written with its
+// description, make the help with the usage and what the program is.
+struct OptionLine {
+    std::string written;  // "-h, --help", "--remote=up|down|NN"
+    std::string description;
+};
+std::string CommandLineHelp(const std::string& program, const std::vector<OptionLine>& options);
+std::string HelpOption();
 std::string VersionOption();
 std::string RemoteOption();
+// An option the program does not have, one given no value it needs, one
+// given a value it takes none for (`option` as written).
+std::string UnknownOption(const std::string& option);
+std::string OptionWantsValue(const std::string& option);
+std::string OptionTakesNoValue(const std::string& option);
 // The command line asks for what the program does not do: an argument it
 // does not take, or a word --remote does not know.
 std::string UnexpectedArgument(const std::string& argument);

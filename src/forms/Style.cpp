@@ -17,7 +17,7 @@ void InstallStyle()
         entry { min-height: 0; padding: 0 2px; }
         .korvane-statusbar { border-top: 1px solid alpha(black, 0.15); }
         .korvane-statuspanel { border-right: 1px solid alpha(black, 0.25); }
-        .korvane-updown { border: 1px solid alpha(black, 0.35); border-radius: 2px; }
+        .korvane-updown { border: 1px solid alpha(currentColor, 0.35); border-radius: 2px; }
     )css";
     auto provider = Gtk::CssProvider::create();
     provider->load_from_data(css);

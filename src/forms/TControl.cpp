@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <utility>
+
 namespace forms {
 
 TControl::TControl(PixelFixed& parent, const TBounds& bounds, int tabOrder)
@@ -15,6 +17,12 @@ void TControl::Attach()
     parent_.Place(*attached_, bounds_);
     if (tabOrder_ >= 0) parent_.SetTabOrder(*attached_, tabOrder_);
     attached_->show();
+}
+
+void TControl::Detach()
+{
+    if (!attached_) return;
+    parent_.remove(*std::exchange(attached_, nullptr));
 }
 
 void TControl::SetAccessibleName(const std::string& name)

@@ -32,6 +32,9 @@ public:
 
 protected:
     void Attach();
+    // The widget leaves the window for good (a stand-in another control
+    // has replaced): nothing meets it any more, a screen reader included.
+    void Detach();
 
 private:
     PixelFixed& parent_;

@@ -159,18 +159,24 @@ bool TUpDown::OnDraw(const Cairo::RefPtr<Cairo::Context>& cr)
     style->render_background(cr, 0, 0, width, height);
     style->render_frame(cr, 0, 0, width, height);
     const double half = height / 2.0;
+    // The theme's text colour, as its spin buttons draw their signs: dark
+    // on a light theme, light on a dark one.
+    const Gdk::RGBA ink = style->get_color(style->get_state());
+    const auto paint = [&](double alpha) {
+        cr->set_source_rgba(ink.get_red(), ink.get_green(), ink.get_blue(), ink.get_alpha() * alpha);
+    };
     if (pressed_) {
-        cr->set_source_rgba(0, 0, 0, 0.12);
+        paint(0.12);
         cr->rectangle(0, held_ == TUDBtnType::btNext ? 0 : half, width, half);
         cr->fill();
     }
-    cr->set_source_rgba(0, 0, 0, 0.35);
+    paint(0.35);
     cr->rectangle(1, half - 0.5, width - 2, 1);
     cr->fill();
 
     const double centre = width / 2.0;
     const double size = std::min(width / 2.0 - 1, half / 3.0);
-    cr->set_source_rgb(0.1, 0.1, 0.1);
+    paint(1);
     cr->move_to(centre, half / 2 - size / 2);  // up arrow
     cr->line_to(centre + size, half / 2 + size / 2);
     cr->line_to(centre - size, half / 2 + size / 2);

@@ -226,7 +226,9 @@ bool WindowAgreement::OnMap(GdkEventAny*)
     // The window manager has placed the window. The live state is not read
     // here: it may already hold a maximise the person asked for after the
     // map, whose report the toolkit read from the same batch of events.
+    const bool placing = Phase() == WindowPhase::Placing;
     phases_.Mapped();
+    if (placing) FirstMapped();
     return false;
 }
 
@@ -246,7 +248,11 @@ bool WindowAgreement::OnConfigure(GdkEventConfigure* event)
 
     const Size size = ClientSizeOf(event);
     if (!requests_.Reported(size)) return false;
-    stateChanging_ = false;
+    // The state change has ended once the window system reports the new
+    // state's size. A report of the size the window had (openbox moves a
+    // restored window, frame and all, before it gives the client area its
+    // size and the frame its borders) is a step of it.
+    if (size != sizeAtStateChange_) stateChanging_ = false;
     if (!SizedByWindowSystem()) normalSize_ = size;
     const auto [width, height] = OuterSize(size);
     if (width == bounds_.Width && height == bounds_.Height) return false;
@@ -264,6 +270,8 @@ bool WindowAgreement::OnWindowState(GdkEventWindowState* event)
     if (event->changed_mask & decided) {
         requests_.Forget();
         stateChanging_ = true;
+        const auto gdk = window_.get_window();
+        sizeAtStateChange_ = {gdk->get_width(), gdk->get_height()};
     }
     if (!(event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED)) return false;
     if (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) {

@@ -72,7 +72,12 @@ protected:
     virtual void PutBack() = 0;
     // The window-system part of SettleForClose.
     virtual void SettleBounds() = 0;
+    // The window manager has placed the window and mapped it, the first
+    // time it is shown.
+    virtual void FirstMapped() {}
 
+    // The rectangle the window was last shown with.
+    const TBounds& Placed() const { return placed_; }
     // Maximised, full screen or tiled: the window system gives the size.
     bool SizedByWindowSystem() const;
     // The outer size around a client area of this (logical) size.
@@ -113,6 +118,8 @@ private:
     // A window state change (maximising, restoring) is under way: until its
     // configure event the window system decides the size.
     bool stateChanging_ = false;
+    // The client size when the state began to change.
+    Size sizeAtStateChange_{0, 0};
     std::vector<Connection> connections_;  // the window's; last, so that they end first
 };
 

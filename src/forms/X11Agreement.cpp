@@ -10,6 +10,18 @@
 
 namespace forms {
 
+X11Agreement::X11Agreement(Gtk::Window& window, const TBounds& design, const TBounds& start, bool autoSize,
+                           std::function<void()> sizeChanged)
+    : WindowAgreement(window, design, start, autoSize, std::move(sizeChanged))
+{
+    // The rectangle is the viewer's own, kept from the last close: the
+    // position goes out as the user's (USPosition), which window managers
+    // keep even partly off the screen, not as the program's (PPosition),
+    // which they may move inside it.
+    GdkGeometry unused{};
+    gtk_window_set_geometry_hints(window_.gobj(), nullptr, &unused, GDK_HINT_USER_POS);
+}
+
 WindowAgreement::Size X11Agreement::ClientSizeOf(const GdkEventConfigure* event) const
 {
     return {event->width, event->height};
@@ -57,6 +69,20 @@ void X11Agreement::PutBack()
     if (gdk && size)
         gdk->move_resize(ToolkitPosition(bounds_.Left), ToolkitPosition(bounds_.Top), size->first,
                          size->second);
+}
+
+void X11Agreement::FirstMapped()
+{
+    // Some window managers (xfwm4) keep a window they place at its map
+    // wholly on the screen, at the user's position too, and hold a move of
+    // a mapped window only to its title bar: one move once it is mapped
+    // takes it to the rectangle the viewer left it in.
+    auto gdk = window_.get_window();
+    if (!gdk || (gdk->get_state() & (Gdk::WINDOW_STATE_MAXIMIZED | Gdk::WINDOW_STATE_FULLSCREEN))) return;
+    int x = 0, y = 0;
+    window_.get_position(x, y);
+    const int left = ToolkitPosition(Placed().Left), top = ToolkitPosition(Placed().Top);
+    if (x != left || y != top) gdk->move(left, top);
 }
 
 void X11Agreement::SettleBounds()

@@ -4,16 +4,13 @@
 
 namespace forms {
 
-// The agreement on X11: the program puts its window where the form says and
-// reads back where the window manager has it; the frame is the window
-// manager's, as it reports it.
+// The agreement on X11: the program puts its window where the form says, as
+// the user's own position, and reads back where the window manager has it;
+// the frame is the window manager's, as it reports it.
 class X11Agreement final : public WindowAgreement {
 public:
     X11Agreement(Gtk::Window& window, const TBounds& design, const TBounds& start, bool autoSize,
-                 std::function<void()> sizeChanged)
-        : WindowAgreement(window, design, start, autoSize, std::move(sizeChanged))
-    {
-    }
+                 std::function<void()> sizeChanged);
 
 private:
     Size ClientSizeOf(const GdkEventConfigure* event) const override;
@@ -21,6 +18,7 @@ private:
     void KeepReachable() override;
     void PutBack() override;
     void SettleBounds() override;
+    void FirstMapped() override;
     void ReadPosition();
     bool TitleBarOnAWorkArea() const;
 };

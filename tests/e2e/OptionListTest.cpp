@@ -6,6 +6,7 @@
 #include "support/ScreenInput.h"
 #include "support/SpeedBound.h"
 
+#include <atk/atk.h>
 #include <gdkmm/frameclock.h>
 
 #include <string>
@@ -211,6 +212,39 @@ TEST_F(OptionListTest, TheKeyboardChoosesPastAGroupLabel)
     ScreenKey("Down");  // past the disabled one, to "four"
     ScreenKey("Return");
     ASSERT_TRUE(Title("chose four"));
+}
+
+// How many objects below `root` in the accessibility tree have this role.
+int InTree(AtkObject* root, AtkRole role)
+{
+    int count = 0;
+    for (int i = 0; i < atk_object_get_n_accessible_children(root); ++i) {
+        AtkObject* child = atk_object_ref_accessible_child(root, i);
+        if (!child) continue;
+        count += (atk_object_get_role(child) == role) + InTree(child, role);
+        g_object_unref(child);
+    }
+    return count;
+}
+
+TEST_F(OptionListTest, OnlyAnOpenListIsInTheAccessibilityTree)
+{
+    // A screen reader meets the list while it is open, not an empty list
+    // with its scroll bars while none is.
+    ShowPage(CoveringSelect("<option value='one'>one</option><option value='two'>two</option>"));
+    AtkObject* window = gtk_widget_get_accessible(GTK_WIDGET(MainForm().Window().gobj()));
+    EXPECT_EQ(InTree(window, ATK_ROLE_SCROLL_PANE), 0);
+    ASSERT_TRUE(OpenList());
+    EXPECT_EQ(InTree(window, ATK_ROLE_SCROLL_PANE), 1);
+    ScreenKey("Down");
+    ScreenKey("Return");
+    ASSERT_TRUE(Title("chose two"));
+    ASSERT_TRUE(PumpUntil([&] { return !Probe().OptionMenuShown(); }, 10s));
+    EXPECT_EQ(InTree(window, ATK_ROLE_SCROLL_PANE), 0);
+    EXPECT_EQ(InTree(window, ATK_ROLE_SCROLL_BAR), 0);
+    // It opens again as before.
+    ASSERT_TRUE(OpenList());
+    EXPECT_EQ(InTree(window, ATK_ROLE_SCROLL_PANE), 1);
 }
 
 // A click as people click: the button held a tenth of a second, let go

@@ -25,6 +25,8 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,23 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
+
+// The words in Latin letters of the program's output that are neither its
+// options, its own names and files, nor what was typed: a toolkit's English
+// ("Usage", "Unknown option") would be among them.
+std::set<std::string> ForeignWords(const std::string& text, const std::vector<std::string>& typed)
+{
+    std::set<std::string> known = {"h",  "help",    "version", "remote", "up",  "down",
+                                   "NN", "korvane", "Korvane", "urls",   "txt", "ini"};
+    const std::regex word("[A-Za-z]+");
+    for (const std::string& argument : typed)
+        for (std::sregex_iterator it(argument.begin(), argument.end(), word), end; it != end; ++it)
+            known.insert(it->str());
+    std::set<std::string> foreign;
+    for (std::sregex_iterator it(text.begin(), text.end(), word), end; it != end; ++it)
+        if (!known.count(it->str())) foreign.insert(it->str());
+    return foreign;
+}
 
 // How a process is started: its folder, where it runs (the test's display
 // unless said), changes to its environment.
@@ -242,22 +261,30 @@ TEST_F(RemoteTest, AnUnknownOptionGivesTheUsageAndStatusTwoWithOrWithoutADisplay
         {"--remote=up", "extra"},
         {"http://127.0.0.1/"},
         {"--version", "now"},
+        {"--version=1"},
+        {"--", "--version"},
     };
+    const ProgramEnvironment english = {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", std::nullopt}};
     for (const ProgramPlace& place : {ProgramPlace::NoDisplay(), ProgramPlace::TestDisplay()}) {
         for (const auto& arguments : wrong) {
-            const Result run = RunProgram({dir.path(), place}, arguments);
+            const Result run = RunProgram({dir.path(), place, english}, arguments);
             EXPECT_EQ(run.status, 2) << arguments[0] << ": " << run.err;
             EXPECT_EQ(run.err.rfind("Korvane: ", 0), 0u) << run.err;
             // The usage, with the options it does take.
             EXPECT_NE(run.err.find("--remote=up|down|NN"), std::string::npos) << run.err;
             EXPECT_NE(run.err.find("--version"), std::string::npos) << run.err;
+            // Japanese whatever the locale (the tests run under C.UTF-8).
+            EXPECT_EQ(ForeignWords(run.err, arguments), std::set<std::string>{}) << run.err;
             EXPECT_EQ(run.out, "");
         }
     }
-    const Result help = RunProgram({dir.path(), ProgramPlace::NoDisplay()}, {"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("--remote=up|down|NN"), std::string::npos) << help.out;
-    EXPECT_EQ(help.err, "");
+    for (const char* asked : {"--help", "-h"}) {
+        const Result help = RunProgram({dir.path(), ProgramPlace::NoDisplay(), english}, {asked});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_NE(help.out.find("--remote=up|down|NN"), std::string::npos) << help.out;
+        EXPECT_EQ(ForeignWords(help.out, {}), std::set<std::string>{}) << help.out;
+        EXPECT_EQ(help.err, "");
+    }
     EXPECT_FALSE(fs::exists(dir.path() / "urls.txt"));
     EXPECT_FALSE(fs::exists(dir.path() / "Korvane.ini"));
 }

@@ -2,10 +2,12 @@
 # scripts/run without a display, while another program starts an X server of
 # its own at the same moment: the run ends its own server, by its process id,
 # and leaves the other one running; also when it is interrupted (Ctrl+C).
+# The complete run is made as the README has it, in a fresh copy of the
+# source with a build folder of its own, and the install after it works.
 # Usage: RunScriptTest.sh SOURCE_FOLDER BUILD_FOLDER
 set -uo pipefail
 source_dir=$1
-export KORVANE_BUILD_DIR=$2
+build_dir=$2
 work=$(mktemp -d)
 others=()
 trap 'for p in "${others[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
@@ -27,12 +29,15 @@ gone() { ! alive "$1"; }
 
 # One run. $1: "complete" lets it finish, "interrupt" sends SIGINT once the
 # program runs. Sets ours (the run's server) and other (the other server).
+# $2: the source folder whose scripts/run it is, $3: its build folder, $4:
+# how long building may take (seconds).
 run_once() {
-  local how=$1 folder="$work/$1"
+  local how=$1 source=$2 build=$3 building=$4 folder="$work/$1"
   mkdir -p "$folder"
-  (cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY "$source_dir/scripts/run") >"$folder/out.txt" 2>&1 &
+  (cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY KORVANE_BUILD_DIR="$build" "$source/scripts/run") \
+    >"$folder/out.txt" 2>&1 &
   local run=$!
-  if ! wait_for 120 pgrep -P "$run" -x Xvfb >/dev/null; then
+  if ! wait_for "$building" pgrep -P "$run" -x Xvfb >/dev/null; then
     fail "$how: scripts/run started no X server"
     kill "$run" 2>/dev/null
     return
@@ -61,7 +66,25 @@ run_once() {
   alive "$other" || fail "$how: the other program's X server ($other) was ended"
 }
 
-run_once complete
-run_once interrupt
-[[ $failures -eq 0 ]] && echo "scripts/run ends its own X server only"
+# The source as it stands (the files git knows, changed or new), as a fresh
+# clone has it: no build folder, nothing built.
+clone="$work/clone"
+mkdir -p "$clone"
+git -C "$source_dir" ls-files -z -co --exclude-standard |
+  tar -C "$source_dir" --null -T - --ignore-failed-read -cf - 2>/dev/null | tar -C "$clone" -xf -
+run_once complete "$clone" "$clone/build" 900
+# The README's install, from that build folder, puts every file; the install
+# check reads them as a desktop does.
+if cmake --install "$clone/build" --prefix "$work/prefix" >"$work/install.txt" 2>&1; then
+  for file in bin/korvane lib/korvane/korvane-engine.so share/applications/korvane.desktop \
+    share/icons/hicolor/48x48/apps/korvane.png share/man/man1/korvane.1.gz share/metainfo/korvane.metainfo.xml; do
+    [[ -s "$work/prefix/$file" ]] || fail "install: no $file"
+  done
+  "$source_dir/scripts/validate-install" "$clone/build" >"$work/validate.txt" 2>&1 ||
+    fail "install: $(cat "$work/validate.txt")"
+else
+  fail "install after scripts/run: $(tail -5 "$work/install.txt")"
+fi
+run_once interrupt "$source_dir" "$build_dir" 120
+[[ $failures -eq 0 ]] && echo "scripts/run ends its own X server only, and the install after it works"
 exit $((failures > 0))

@@ -5,6 +5,7 @@
 #include "support/Pump.h"
 #include "support/RecordingPresenter.h"
 
+#include "core/ScopeExit.h"
 #include "forms/Dispatch.h"
 #include "forms/Exceptions.h"
 #include "forms/FormPlacement.h"
@@ -13,9 +14,14 @@
 #include "forms/TForm.h"
 #include "forms/TUpDown.h"
 
+#include <cairomm/context.h>
+#include <cairomm/surface.h>
 #include <glibmm/main.h>
+#include <gtkmm/settings.h>
 #include <gtkmm/window.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -31,6 +37,20 @@ using namespace std::chrono_literals;
     Glib::signal_timeout().connect_once([later] { *later = true; }, 400);
     return PumpUntil([&] { return *later; }, 20s, "a timer of the longest repeat delay");
 }
+
+// The relative luminance of a pixel of an opaque ARGB32 surface, as the
+// contrast rules for text and graphics count it.
+double Luminance(const Cairo::RefPtr<Cairo::ImageSurface>& surface, int x, int y)
+{
+    const unsigned char* pixel = surface->get_data() + y * surface->get_stride() + x * 4;
+    const auto linear = [](unsigned char channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(pixel[2]) + 0.7152 * linear(pixel[1]) + 0.0722 * linear(pixel[0]);
+}
+
+double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
 class FormsTest : public ::testing::Test {
 protected:
@@ -205,6 +225,35 @@ TEST_F(FormsTest, UpDownStepsRaiseOneClickEachAndStopAtTheLimits)
     EXPECT_EQ(clicks.size(), 1u);
     upDown.Step(forms::TUDBtnType::btPrev);
     EXPECT_EQ(clicks.back(), (std::pair<int, forms::TUDBtnType>{98, forms::TUDBtnType::btPrev}));
+}
+
+TEST_F(FormsTest, UpDownArrowsStandOutInALightAndADarkTheme)
+{
+    forms::TUpDown upDown(form.Client(), {0, 0, 9, 29}, 0, 99, 0);
+    form.Show();
+    ASSERT_TRUE(PumpUntil(
+        [&] { return upDown.Widget().get_mapped() && upDown.Widget().get_allocated_height() == 29; }, 5s));
+    auto settings = Gtk::Settings::get_default();
+    const bool wasDark = settings->property_gtk_application_prefer_dark_theme();
+    const core::ScopeExit restore([&] { settings->property_gtk_application_prefer_dark_theme() = wasDark; });
+    int left = 0, top = 0;
+    ASSERT_TRUE(upDown.Widget().translate_coordinates(form.Window(), 0, 0, left, top));
+
+    for (const bool dark : {false, true}) {
+        settings->property_gtk_application_prefer_dark_theme() = dark;  // Adwaita:dark
+        ASSERT_TRUE(PumpUntilIdle());
+        auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, form.Window().get_allocated_width(),
+                                                   form.Window().get_allocated_height());
+        gtk_widget_draw(GTK_WIDGET(form.Window().gobj()), Cairo::Context::create(surface)->cobj());
+        surface->flush();
+        // The middle of the upper arrow, and the background below it.
+        const double arrow = Luminance(surface, left + 4, top + 8);
+        const double background = Luminance(surface, left + 2, top + 12);
+        EXPECT_EQ(background < 0.2, dark) << "the theme's background: " << background;
+        EXPECT_EQ(arrow > background, dark) << arrow << " on " << background;
+        EXPECT_GE(Contrast(arrow, background), 3.0)
+            << (dark ? "dark" : "light") << ": " << arrow << " on " << background;
+    }
 }
 
 TEST_F(FormsTest, UpDownArrowsFollowTheMouseAndRepeatWhileHeld)

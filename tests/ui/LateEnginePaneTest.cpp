@@ -25,6 +25,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How many objects below `root` in the accessibility tree have this name.
+int NamedInTree(AtkObject* root, const std::string& name)
+{
+    int count = 0;
+    for (int i = 0; i < atk_object_get_n_accessible_children(root); ++i) {
+        AtkObject* child = atk_object_ref_accessible_child(root, i);
+        if (!child) continue;
+        const char* named = atk_object_get_name(child);
+        count += (named && named == name) + NamedInTree(child, name);
+        g_object_unref(child);
+    }
+    return count;
+}
+
 class LateEnginePaneTest : public UiTest {
 protected:
     LateEnginePaneTest()
@@ -90,6 +104,8 @@ TEST_F(LateEnginePaneTest, TheEnginesPaneComesOnceTheWindowIsDrawnAndTakesOverWh
     EXPECT_EQ(engine.Bounds(), Late().Bounds());
     EXPECT_EQ(&MainPane().Widget(), &engine.Widget());
     EXPECT_STREQ(atk_object_get_name(gtk_widget_get_accessible(engine.Widget().gobj())), "ページ");
+    // The stand-in is gone from the window: a screen reader meets one pane.
+    EXPECT_EQ(NamedInTree(gtk_widget_get_accessible(GTK_WIDGET(Form1->Window().gobj())), "ページ"), 1);
     EXPECT_EQ(engine.calls, std::vector<std::string>{"Navigate:http://held.example/"});
 
     // From then on every call passes through, and the engine pane's events

@@ -9,6 +9,7 @@
 
 #include <gdkmm/window.h>
 
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -241,6 +242,44 @@ TEST_F(WindowManagerTest, ARectangleAgainstTheBottomRightEdgeComesBackThere)
         << Seen();
     Form1->Close();
     EXPECT_EQ(ReadBytes("Korvane.ini"), "900\r\n700\r\n700\r\n500\r\n");
+}
+
+TEST_F(WindowManagerTest, ARectangleAcrossAnEdgeOfTheScreenComesBackThere)
+{
+    // The viewer left the window partly off the screen; it comes back there
+    // and the close writes the same numbers. Across the top its title bar
+    // could not be grabbed: it opens at the designed position. Metacity and
+    // mutter put every window the program places wholly on the screen when
+    // it fits (only a person's drag takes one partly off it): there the
+    // window comes back inside the edge, and that is what the close writes.
+    const char* chosen = std::getenv("KORVANE_WINDOW_MANAGER");
+    const std::string manager = chosen && *chosen ? chosen : "openbox";
+    const bool keptOnScreen = manager == "metacity" || manager == "mutter";
+    const struct {
+        const char* edge;
+        forms::TBounds saved, shown, keptInside;
+    } cases[] = {
+        {"left", {-50, 10, 800, 600}, {-50, 10, 800, 600}, {0, 10, 800, 600}},
+        {"right", {1000, 100, 800, 600}, {1000, 100, 800, 600}, {800, 100, 800, 600}},
+        {"bottom", {100, 900, 800, 600}, {100, 900, 800, 600}, {100, 600, 800, 600}},
+        {"bottom right", {1000, 900, 800, 600}, {1000, 900, 800, 600}, {800, 600, 800, 600}},
+        {"top", {100, -10, 800, 600}, {305, 250, 800, 600}, {305, 250, 800, 600}},
+    };
+    const auto text = [](const forms::TBounds& b) {
+        return std::to_string(b.Left) + "\r\n" + std::to_string(b.Top) + "\r\n" + std::to_string(b.Width) +
+               "\r\n" + std::to_string(b.Height) + "\r\n";
+    };
+    for (const auto& [edge, saved, across, inside] : cases) {
+        const forms::TBounds& shown = keptOnScreen ? inside : across;
+        WriteBytes("Korvane.ini", text(saved));
+        Start();
+        Form1->Show();
+        EXPECT_TRUE(PumpUntil([&] { return ShownAt(shown) && Settled() && LaidOut(); }, 20s))
+            << edge << ": " << Seen();
+        Form1->Close();
+        EXPECT_EQ(ReadBytes("Korvane.ini"), text(shown)) << edge;
+        forms::Application->DestroyForms();
+    }
 }
 
 TEST_F(WindowManagerTest, ARectangleNearlyAsLargeAsTheScreenComesBackNormalAtItsSize)
