@@ -62,7 +62,7 @@ protected:
     }
 
     // Plays another program's film and radio tones at once; how loud each
-    // was heard (the louder's amplitude, of 32767), once both are.
+    // was heard (its loudest block's amplitude, of 32767), once both are.
     std::pair<double, double> OtherProgramHeard()
     {
         const std::size_t from = sound.Recorded();
@@ -105,6 +105,10 @@ protected:
             return ::testing::AssertionFailure() << "the recorder stopped";
         const std::size_t loud = sound.BlocksWithSound(from + Samples(500ms), from + Samples(1500ms));
         if (loud > 0) return ::testing::AssertionFailure() << loud << " blocks of 50 ms with sound";
+        std::size_t silent = from;
+        while (sound.BlocksWithSound(silent, silent + SoundServer::kBlock) > 0) silent += SoundServer::kBlock;
+        std::cout << NameOf(GetParam()) << ": silent " << (silent - from) * 1000 / SoundServer::kRate
+                  << " ms after the press\n";
         return ::testing::AssertionSuccess();
     }
 };
