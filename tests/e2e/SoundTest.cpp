@@ -184,6 +184,35 @@ TEST_P(SoundTest, EveryChannelIsHeardOnEachVisitAndNothingIsRemembered)
     }
 }
 
+// The channel left falls silent at the press, however long the next one
+// takes to come: a film of the page's own, and one in a frame from the
+// page's site.
+TEST_P(SoundTest, TheChannelLeftFallsSilentWhileTheNextIsOnItsWay)
+{
+    server.Page("/framed", "<iframe src='/film'></iframe>");
+    server.Page("/slow", "<title>slow</title>");
+    server.Delay("/slow", 3s);
+    WriteBytes("urls.txt", "3\r\n" + server.Url("/slow") + "\r\n" + server.Url("/film") + "\r\n" +
+                               server.Url("/framed") + "\r\n");
+    Start();
+    MainForm().Show();
+    ASSERT_TRUE(Loaded(StartAddress()));
+    for (const char* key : {"1", "2"}) {
+        SCOPED_TRACE(std::string("channel 0") + key);
+        ASSERT_TRUE(Tune(key, kFilm));
+        const int asked = server.Requests("/slow");
+        const std::size_t from = sound.Recorded();
+        Press("0");
+        ASSERT_TRUE(PumpUntil([&] { return sound.Recorded() >= from + Samples(1500ms); }, 10s,
+                              "a second and a half"));
+        ASSERT_EQ(server.Requests("/slow"), asked + 1);
+        // The page left is still on show.
+        EXPECT_EQ(Evaluate("document.querySelector('video, iframe') !== null"), "true");
+        EXPECT_EQ(sound.BlocksWithSound(from + Samples(500ms), from + Samples(1500ms)), 0u);
+        ASSERT_TRUE(Loaded(server.Url("/slow")));
+    }
+}
+
 // A request that keeps the page on show (a move within it) silences it for
 // a moment only: its film goes on, and what the page itself keeps paused (a
 // radio it never started) stays so.
