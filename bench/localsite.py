@@ -1,10 +1,13 @@
 """The evening's and the sound bench's web site on 127.0.0.1: files from a
 folder, never cached, and a note of when each path was asked for, on the
 clock xtool prints its clicks by (CLOCK_MONOTONIC). A media page tells the
-site when its player starts playing by asking for /playing/<title>."""
+site when its player starts playing by asking for /playing/<title>; a
+radio's stream is /stream/<file>."""
 
 import functools
 import http.server
+import mimetypes
+import os
 import threading
 import time
 
@@ -50,7 +53,26 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_response(204)
             self.end_headers()
             return
+        if path.startswith("/stream/"):
+            self.stream(path[len("/stream/"):])
+            return
         super().do_GET()
+
+    def stream(self, name):
+        """An internet radio: the file (a second of sound) again and again,
+        once a second, with no length, until the listener goes."""
+        with open(os.path.join(self.directory, os.path.basename(name)), "rb") as file:
+            chunk = file.read()
+        self.send_response(200)
+        self.send_header("Content-Type", mimetypes.guess_type(name)[0] or "application/octet-stream")
+        self.end_headers()
+        try:
+            while True:
+                self.wfile.write(chunk)
+                self.wfile.flush()
+                time.sleep(1)
+        except OSError:
+            pass
 
     def end_headers(self):
         # Every visit asks the site again, as a news site's pages make it do.

@@ -37,6 +37,39 @@ std::string_view WithoutFragment(std::string_view uri) { return uri.substr(0, ur
 
 bool LoadsAddress(const UserNavigation& navigation) { return navigation.kind == UserNavigation::Kind::Load; }
 
+// The channel being left is silenced by pausing what plays in it, not by
+// the engine's page mute: that becomes its sound stream's mute, which the
+// sound server (WirePlumber's or PulseAudio's stream restore) keeps for the
+// stream's kind and gives every later film or radio stream, of any program.
+// The scripts run in a world of the program's own, whose globals the page
+// does not see: it holds the media it paused, to be played again when the
+// page stays on show (a download, a move within the page, a page kept aside
+// and gone back to). The page's own mute and volume stay as the page set
+// them. Same-origin frames are reached; another origin's frame is not.
+constexpr const char* kSilenceWorld = "korvane-channel-left";
+constexpr const char* kPauseMedia = R"((() => {
+    const held = self.held || (self.held = []);
+    const pause = (doc) => {
+        for (const media of doc.querySelectorAll('audio, video'))
+            if (!media.paused) { media.pause(); held.push(media); }
+        for (const frame of doc.querySelectorAll('iframe, frame')) {
+            let inner = null;
+            try { inner = frame.contentDocument; } catch (e) {}
+            if (inner) pause(inner);
+        }
+    };
+    pause(document);
+})())";
+constexpr const char* kPlayHeldMedia = R"((() => {
+    for (const media of self.held || []) media.play().catch(() => {});
+    self.held = [];
+})())";
+
+void RunInSilenceWorld(WebKitWebView* view, const char* script)
+{
+    webkit_web_view_evaluate_javascript(view, script, -1, kSilenceWorld, nullptr, nullptr, nullptr, nullptr);
+}
+
 }  // namespace
 
 HungPageGuard::HungPageGuard(WebKitWebView* view) : view_(view) {}
@@ -73,7 +106,7 @@ void HungPageGuard::Request(const UserNavigation& navigation)
         leaving_ = navigation;
         // The channel being left falls silent at once, as a television's
         // does, not when the next page arrives.
-        webkit_web_view_set_is_muted(view_, TRUE);
+        RunInSilenceWorld(view_, kPauseMedia);
     }
     // A web process still starting has no network process of its own yet.
     if (!inPlace && pageShown_) network_.Ask([this] { NetworkSilent(); });
@@ -193,7 +226,7 @@ void HungPageGuard::Arrived()
     deadline_.Cancel();
     askAgain_.Cancel();
     takenCheck_.Cancel();
-    webkit_web_view_set_is_muted(view_, FALSE);
+    RunInSilenceWorld(view_, kPlayHeldMedia);
 }
 
 void HungPageGuard::LoadChanged(WebKitLoadEvent event)

@@ -28,8 +28,9 @@ namespace browser {
 // Until the page asked for has committed, the page being left may still
 // hold it: it may stop the load (`window.stop()`), start loads of its own
 // that cut the viewer's short, spin in its unload handlers, or be busy
-// laying itself out. Meanwhile the page is muted, and the web process is
-// asked again and again whether it answers.
+// laying itself out. Meanwhile what plays in the page is paused (and played
+// again if the page stays on show), and the web process is asked again and
+// again whether it answers.
 //
 // If the web process has not answered within kAnswerWithin, finds itself
 // unresponsive, cuts the viewer's load short, or the old page puts up yet
