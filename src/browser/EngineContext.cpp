@@ -1,6 +1,7 @@
 #include "browser/EngineContext.h"
 
 #include "browser/MemoryCeiling.h"
+#include "browser/StreamPlayback.h"
 
 #include <glib/gstdio.h>
 
@@ -66,7 +67,10 @@ EngineContext::EngineContext(EngineSettings settings) : settings_(std::move(sett
 
 WebKitWebContext* EngineContext::WebContextMadeNow()
 {
-    if (!context_) context_.reset(NewWebContext(settings_));
+    if (!context_) {
+        EnableStreamPlayback();  // before the context starts its first web process
+        context_.reset(NewWebContext(settings_));
+    }
     return context_.get();
 }
 

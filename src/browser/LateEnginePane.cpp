@@ -94,7 +94,10 @@ void LateEnginePane::MakePane()
     if (held_) {
         const std::u16string url = std::move(*held_);
         held_.reset();
-        pane_->Navigate(url);
+        if (heldTuned_)
+            pane_->Tune(url);
+        else
+            pane_->Navigate(url);
     }
 }
 
@@ -125,10 +128,22 @@ void LateEnginePane::SetAccessibleDescription(const std::string& description)
 void LateEnginePane::Navigate(const std::u16string& url)
 {
     // The last address asked for before the engine is there is the one it loads.
-    if (pane_)
+    if (pane_) {
         pane_->Navigate(url);
-    else
-        held_ = url;
+        return;
+    }
+    held_ = url;
+    heldTuned_ = false;
+}
+
+void LateEnginePane::Tune(const std::u16string& url)
+{
+    if (pane_) {
+        pane_->Tune(url);
+        return;
+    }
+    held_ = url;
+    heldTuned_ = true;
 }
 
 void LateEnginePane::GoBack()

@@ -9,10 +9,14 @@ namespace browser {
 
 void ProgramErrorPage::Show(const std::string& address, const std::string& reason)
 {
-    const std::string html = core::ErrorPageHtml(forms::messages::PageCannotBeShown(), address, reason);
+    ShowOwn(address, core::ErrorPageHtml(forms::messages::PageCannotBeShown(), address, reason));
+}
+
+void ProgramErrorPage::ShowOwn(const std::string& address, const std::string& html, const char* shownAt)
+{
     failedAddress_ = address;
     requested_ = true;
-    webkit_web_view_load_alternate_html(view_, html.c_str(), address.c_str(), nullptr);
+    webkit_web_view_load_alternate_html(view_, html.c_str(), shownAt ? shownAt : address.c_str(), nullptr);
 }
 
 void ProgramErrorPage::LoadChanged(WebKitLoadEvent event)
