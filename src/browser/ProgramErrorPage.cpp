@@ -12,11 +12,11 @@ void ProgramErrorPage::Show(const std::string& address, const std::string& reaso
     ShowOwn(address, core::ErrorPageHtml(forms::messages::PageCannotBeShown(), address, reason));
 }
 
-void ProgramErrorPage::ShowOwn(const std::string& address, const std::string& html, const char* shownAt)
+void ProgramErrorPage::ShowOwn(const std::string& address, const std::string& html)
 {
     failedAddress_ = address;
     requested_ = true;
-    webkit_web_view_load_alternate_html(view_, html.c_str(), shownAt ? shownAt : address.c_str(), nullptr);
+    webkit_web_view_load_alternate_html(view_, html.c_str(), address.c_str(), nullptr);
 }
 
 void ProgramErrorPage::LoadChanged(WebKitLoadEvent event)

@@ -21,10 +21,7 @@ public:
     void Show(const std::string& address, const std::string& reason);
     // Loads another page of the program's own, `html`, for `address` the
     // same way (a stream's or a playlist's player).
-    // `shownAt` is where the engine keeps it, the address itself unless
-    // given (the engine drops a second page asked for at one address while
-    // the first is still there).
-    void ShowOwn(const std::string& address, const std::string& html, const char* shownAt = nullptr);
+    void ShowOwn(const std::string& address, const std::string& html);
     // Asked for, and its load has not started: the failed load's own end is
     // then no page of its own.
     bool Requested() const { return requested_; }

@@ -80,7 +80,7 @@ bool StreamChannels::LoadFailed(WebKitLoadEvent, const gchar* uri, GError* error
         return true;
     }
     // The channel before goes at once, picture and sound, while the list is read.
-    pages_.ShowOwn(address_, core::HoldingPageHtml(), "about:blank");
+    pages_.ShowOwn(address_, core::HoldingPageHtml());
     holding_ = Holding::Asked;
     queue_.clear();
     playable_.clear();
