@@ -64,6 +64,8 @@ private:
     // Makes the engine's pane now, unless it is there or failed to come.
     BrowserPane* PaneMadeNow();
     void MakePane();
+    // Hands a navigation or a channel on to the engine's pane, or holds it.
+    void Load(const std::u16string& url, bool tuned);
 
     forms::PixelFixed& parent_;
     std::shared_ptr<EngineLoad> engine_;
