@@ -91,6 +91,7 @@ void DownloadSaver::LoadChanged(WebKitLoadEvent event)
     // What the notice says is news of the page that goes now (a file it
     // saved, or tried to): none of the next one's.
     if (event == WEBKIT_LOAD_COMMITTED) notice_.Hide();
+    if (event == WEBKIT_LOAD_STARTED) unsaved_.clear();  // a file refused before is no longer this load's
 }
 
 bool DownloadSaver::LoadFailed(WebKitLoadEvent, const gchar* uri, GError* error)

@@ -94,6 +94,7 @@ void StreamChannels::LoadChanged(WebKitLoadEvent event)
 {
     if (event == WEBKIT_LOAD_STARTED) {
         // Another page than the program's own: the channel has changed.
+        taken_ = Taken::None;  // a response taken before is no longer this load's
         if (!pages_.Requested()) {
             fetch_.Cancel();
             shown_.Cancel();

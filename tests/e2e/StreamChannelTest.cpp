@@ -176,6 +176,7 @@ TEST_F(StreamChannelTest, StreamsAndPlaylistsPlayTheirSound)
                     "[playlist]\r\nNumberOfEntries=2\r\nFile1=/gone.mp3\r\nTitle1=Gone\r\nFile2=" +
                         server.Url("/stream.mp3") + "\r\nTitle2=Radio\r\nVersion=2\r\n");
     server.Resource("/radio.m3u", "audio/x-mpegurl", "#EXTM3U\n#EXTINF:-1,Radio\nstream.mp3\n");
+    server.Redirect("/moved.m3u", "/radio.m3u");
     server.Resource("/list.m3u8", "application/vnd.apple.mpegurl",
                     "#EXTM3U\r\n#EXTINF:-1,Radio\r\n/stream.mp3\r\n");
     server.Resource(
@@ -189,13 +190,14 @@ TEST_F(StreamChannelTest, StreamsAndPlaylistsPlayTheirSound)
         std::string path;
         const char* element;  // what plays it
         std::string asked;    // the server's path it plays
+        std::string shown;    // the address shown, when not the channel's
     };
     const Case cases[] = {
         {"live HLS", "/live/index.m3u8", "video", "/live/seg00004.ts"},
         {"HLS on demand", "/vod/index.m3u8", "video", "/vod/seg00001.ts"},
         {"DASH", "/dash/manifest.mpd", "video", "/dash/audio_0_2.ts"},
         {".pls, its second entry", "/radio.pls", "audio", "/stream.mp3"},
-        {".m3u", "/radio.m3u", "audio", "/stream.mp3"},
+        {".m3u, moved", "/moved.m3u", "audio", "/stream.mp3", "/radio.m3u"},
         {".m3u8 listing streams", "/list.m3u8", "audio", "/stream.mp3"},
         {".xspf", "/radio.xspf", "audio", "/stream.mp3"},
         {"a list of lists", "/lists.m3u", "audio", "/stream.mp3"},
@@ -228,7 +230,7 @@ TEST_F(StreamChannelTest, StreamsAndPlaylistsPlayTheirSound)
         EXPECT_GT(server.Requests(c.asked), asked) << c.asked;
         EXPECT_TRUE(RadioDropped(ended));
         EXPECT_EQ(Evaluate("document.getElementById('before') === null"), "true");
-        EXPECT_EQ(AddressBox().ShownText(), server.Url(c.path));
+        EXPECT_EQ(AddressBox().ShownText(), server.Url(c.shown.empty() ? c.path : c.shown));
         EXPECT_EQ(ChannelList().Items.Get(channel), server.Url(c.path));
     }
     EXPECT_EQ(Saved(), 0u);
@@ -259,6 +261,7 @@ TEST_F(StreamChannelTest, AChannelThatDoesNotPlayLeavesNothingOfTheOneBefore)
 {
     server.Resource("/file.bin", "application/octet-stream", std::string(4096, 'x'),
                     {{"Content-Disposition", "attachment; filename=\"file.bin\""}});
+    server.Redirect("/moved.bin", "/file.bin");
     server.Resource("/archive.zip", "application/zip", "PK\x03\x04 not really");
     server.Resource("/dead.m3u", "audio/x-mpegurl", "#EXTM3U\ngone1.mp3\ngone2.mp3\n");
     server.Resource("/empty.pls", "audio/x-scpls", "[playlist]\nNumberOfEntries=0\n");
@@ -269,7 +272,7 @@ TEST_F(StreamChannelTest, AChannelThatDoesNotPlayLeavesNothingOfTheOneBefore)
     const std::string refused = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/radio.pls";
     namespace m = forms::messages;
     const std::pair<std::string, std::string> cases[] = {
-        {server.Url("/file.bin"), m::ChannelSavesNoFile()},
+        {server.Url("/moved.bin"), m::ChannelSavesNoFile()},
         {server.Url("/archive.zip"), m::TypeCannotBeShown()},
         {server.Url("/dead.m3u"), m::PlaylistNothingPlays()},
         {server.Url("/empty.pls"), m::PlaylistEmpty()},
@@ -292,11 +295,13 @@ TEST_F(StreamChannelTest, AChannelThatDoesNotPlayLeavesNothingOfTheOneBefore)
             PumpUntil([&] { return Evaluate("document.body.innerText").find(reason) != std::string::npos; },
                       20s, "the program's page saying why"))
             << Shown();
-        EXPECT_NE(Evaluate("document.body.innerText").find(address), std::string::npos);
+        // Named as the server last named it.
+        const std::string shown = address == server.Url("/moved.bin") ? server.Url("/file.bin") : address;
+        EXPECT_NE(Evaluate("document.body.innerText").find(shown), std::string::npos);
         EXPECT_EQ(Evaluate("document.getElementById('before') === null"), "true");
         EXPECT_EQ(Evaluate("document.querySelectorAll('audio, video').length"), "0");
         EXPECT_TRUE(RadioDropped(ended));
-        EXPECT_EQ(AddressBox().ShownText(), address);
+        EXPECT_EQ(AddressBox().ShownText(), shown);
     }
     EXPECT_EQ(Saved(), 0u);
     EXPECT_TRUE(presenter.boxes.empty());
