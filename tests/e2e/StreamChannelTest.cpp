@@ -145,31 +145,37 @@ TEST_F(StreamChannelTest, TheEngineTakesHlsAndDash)
 // dropped and nothing is saved.
 TEST_F(StreamChannelTest, StreamsAndPlaylistsPlayTheirSound)
 {
-    // HLS: a second a segment, seven of them, AAC in MPEG-TS.
+    // Seven seconds of AAC in MPEG-TS, served in four parts of one file,
+    // as HLS on demand and live, and as DASH. (GStreamer's own HLS writer
+    // stops at its end only now and then.)
     ASSERT_TRUE(
-        MakeMedia("hlssink2 name=s target-duration=1 playlist-length=0 max-files=0 "
-                  "location=seg%05d.ts playlist-location=index.m3u8 audiotestsrc num-buffers=300 "
-                  "freq=660 ! audioconvert ! avenc_aac ! aacparse ! s.audio",
-                  "index.m3u8"));
-    const std::string onDemand = ReadBytes("index.m3u8");
-    ASSERT_NE(onDemand.find("#EXT-X-ENDLIST"), std::string::npos);
-    std::string live = onDemand.substr(0, onDemand.find("#EXT-X-ENDLIST"));
-    for (int i = 0; std::filesystem::exists("seg0000" + std::to_string(i) + ".ts"); ++i) {
-        const std::string segment = "seg0000" + std::to_string(i) + ".ts";
-        for (const char* folder : {"/vod/", "/live/"})
-            server.Resource(folder + segment, "video/mp2t", ReadBytes(segment));
+        MakeMedia("audiotestsrc num-buffers=300 freq=660 ! audioconvert ! avenc_aac ! aacparse ! "
+                  "mpegtsmux ! filesink location=sound.ts",
+                  "sound.ts"));
+    const std::string sound = ReadBytes("sound.ts");
+    constexpr std::size_t kParts = 4, kPacket = 188;
+    const std::size_t part = sound.size() / kPacket / kParts * kPacket;
+    std::string live = "#EXTM3U\n#EXT-X-VERSION:4\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n";
+    std::string segments;
+    for (std::size_t i = 0; i < kParts; ++i) {
+        const std::size_t from = i * part, length = i + 1 < kParts ? part : sound.size() - from;
+        live += "#EXTINF:1.74,\n#EXT-X-BYTERANGE:" + std::to_string(length) + "@" + std::to_string(from) +
+                "\nsound.ts\n";
+        segments += "<SegmentURL mediaRange='" + std::to_string(from) + "-" +
+                    std::to_string(from + length - 1) + "'/>";
     }
-    server.Resource("/vod/index.m3u8", "audio/mpegurl", onDemand);
+    for (const char* folder : {"/vod/", "/live/", "/dash/"})
+        server.Resource(std::string(folder) + "sound.ts", "video/mp2t", sound);
+    server.Resource("/vod/index.m3u8", "audio/mpegurl", live + "#EXT-X-ENDLIST\n");
     server.Resource("/live/index.m3u8", "application/vnd.apple.mpegurl", live);
-    // DASH: the same sound in MPEG-TS segments of a second.
-    ASSERT_TRUE(MakeMedia("dashsink name=d mpd-root-path=" + dir.path().string() +
-                              " mpd-filename=manifest.mpd target-duration=1 muxer=ts audiotestsrc "
-                              "num-buffers=300 freq=660 ! audioconvert ! avenc_aac ! aacparse ! d.audio_0",
-                          "manifest.mpd"));
-    server.Resource("/dash/manifest.mpd", "application/dash+xml", ReadBytes("manifest.mpd"));
-    for (int i = 1; std::filesystem::exists("audio_0_" + std::to_string(i) + ".ts"); ++i)
-        server.Resource("/dash/audio_0_" + std::to_string(i) + ".ts", "video/mp2t",
-                        ReadBytes("audio_0_" + std::to_string(i) + ".ts"));
+    server.Resource(
+        "/dash/manifest.mpd", "application/dash+xml",
+        "<?xml version='1.0'?><MPD xmlns='urn:mpeg:dash:schema:mpd:2011' type='static' "
+        "profiles='urn:mpeg:dash:profile:full:2011' mediaPresentationDuration='PT6.9S' "
+        "minBufferTime='PT1S'><Period><AdaptationSet mimeType='video/mp2t' contentType='audio'>"
+        "<Representation id='sound' bandwidth='160000' codecs='mp4a.40.2'><BaseURL>sound.ts</BaseURL>"
+        "<SegmentList timescale='100' duration='174'>" +
+            segments + "</SegmentList></Representation></AdaptationSet></Period></MPD>");
     // The radio each playlist leads to, and one that does not answer.
     server.Trickle("/stream.mp3", "audio/mpeg", Mp3(880), {}, 200ms);
     server.Resource("/radio.pls", "audio/x-scpls",
@@ -193,14 +199,14 @@ TEST_F(StreamChannelTest, StreamsAndPlaylistsPlayTheirSound)
         std::string shown;    // the address shown, when not the channel's
     };
     const Case cases[] = {
-        {"live HLS", "/live/index.m3u8", "video", "/live/seg00004.ts"},
-        {"HLS on demand", "/vod/index.m3u8", "video", "/vod/seg00001.ts"},
-        {"DASH", "/dash/manifest.mpd", "video", "/dash/audio_0_2.ts"},
-        {".pls, its second entry", "/radio.pls", "audio", "/stream.mp3"},
+        {"live HLS", "/live/index.m3u8", "video", "/live/sound.ts", ""},
+        {"HLS on demand", "/vod/index.m3u8", "video", "/vod/sound.ts", ""},
+        {"DASH", "/dash/manifest.mpd", "video", "/dash/sound.ts", ""},
+        {".pls, its second entry", "/radio.pls", "audio", "/stream.mp3", ""},
         {".m3u, moved", "/moved.m3u", "audio", "/stream.mp3", "/radio.m3u"},
-        {".m3u8 listing streams", "/list.m3u8", "audio", "/stream.mp3"},
-        {".xspf", "/radio.xspf", "audio", "/stream.mp3"},
-        {"a list of lists", "/lists.m3u", "audio", "/stream.mp3"},
+        {".m3u8 listing streams", "/list.m3u8", "audio", "/stream.mp3", ""},
+        {".xspf", "/radio.xspf", "audio", "/stream.mp3", ""},
+        {"a list of lists", "/lists.m3u", "audio", "/stream.mp3", ""},
     };
     std::vector<std::string> channels;
     for (const Case& c : cases) channels.push_back(server.Url(c.path));
