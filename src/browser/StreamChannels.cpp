@@ -74,14 +74,15 @@ bool StreamChannels::LoadFailed(WebKitLoadEvent, const gchar* uri, GError* error
         return false;
     const Taken taken = std::exchange(taken_, Taken::None);
     if (!uri || address_ != uri) return false;
+    // The channel before goes at once, picture and sound: the program's
+    // page, dark, is told what to play once the playlist is read.
+    pages_.ShowOwn(address_, core::ChannelPageHtml(address_));
+    page_ = Page::Asked;
+    script_.clear();
     if (taken == Taken::Stream) {
-        pages_.ShowOwn(
-            address_, core::StreamPageHtml(address_, Failure(address_, forms::messages::StreamCannotPlay())));
+        Play(true, {{address_, ""}}, forms::messages::StreamCannotPlay());
         return true;
     }
-    // The channel before goes at once, picture and sound, while the list is read.
-    pages_.ShowOwn(address_, core::HoldingPageHtml());
-    holding_ = Holding::Asked;
     queue_.clear();
     playable_.clear();
     visited_ = {address_};
@@ -93,49 +94,50 @@ bool StreamChannels::LoadFailed(WebKitLoadEvent, const gchar* uri, GError* error
 void StreamChannels::LoadChanged(WebKitLoadEvent event)
 {
     if (event == WEBKIT_LOAD_STARTED) {
-        // Another page than the program's own: the channel has changed.
         taken_ = Taken::None;  // a response taken before is no longer this load's
-        if (!pages_.Requested()) {
+        if (pages_.Requested() && page_ == Page::Asked) {
+            page_ = Page::Started;
+        } else {
+            // Another page than the channel's: the channel has changed.
             fetch_.Cancel();
-            shown_.Cancel();
-            holding_ = Holding::No;
-            next_ = nullptr;
-        } else if (holding_ == Holding::Asked) {
-            holding_ = Holding::Started;
+            told_.Cancel();
+            page_ = Page::None;
+            script_.clear();
         }
     }
-    // The engine drops a page of the program's asked for while the one
-    // before it is still on its way, or inside that one's own signals: the
-    // next is asked for once the holding page is in, at the next turn (the
-    // load it replaced ends before it starts).
-    if (event == WEBKIT_LOAD_FINISHED && holding_ == Holding::Started) {
-        holding_ = Holding::No;
-        if (next_) shown_.Later(std::exchange(next_, nullptr));
+    if (event == WEBKIT_LOAD_FINISHED && page_ == Page::Started) {
+        page_ = Page::In;
+        if (!script_.empty()) Tell(std::exchange(script_, {}));
     }
 }
 
-void StreamChannels::Present(std::function<void()> show)
+void StreamChannels::Tell(const std::string& script)
 {
-    if (holding_ != Holding::No)
-        next_ = std::move(show);
-    else
-        show();
+    if (page_ != Page::In) {
+        script_ = script;  // once the page is in
+        return;
+    }
+    // Not inside the engine's signal.
+    told_.Later([this, script] {
+        if (page_ == Page::In)
+            webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                                nullptr);
+    });
 }
+
+void StreamChannels::Play(bool video, const std::vector<core::PlaylistEntry>& entries,
+                          const std::string& failure)
+{
+    Tell(core::PlayCall(video, entries, video ? 0 : kPatienceMs, Failure(address_, failure)));
+}
+
+void StreamChannels::Fail(const std::string& reason) { Tell(core::FailCall(Failure(address_, reason))); }
 
 void StreamChannels::ReadTop(const PlaylistFetch::Result& result)
 {
-    if (!result.failure.empty()) {
-        Present([this, failure = result.failure] { pages_.Show(address_, failure); });
-        return;
-    }
+    if (!result.failure.empty()) return Fail(result.failure);
     const core::Playlist playlist = core::ReadPlaylist(result.bytes, address_);
-    if (playlist.stream) {
-        Present([this] {
-            pages_.ShowOwn(address_, core::StreamPageHtml(
-                                         address_, Failure(address_, forms::messages::StreamCannotPlay())));
-        });
-        return;
-    }
+    if (playlist.stream) return Play(true, {{address_, ""}}, forms::messages::StreamCannotPlay());
     queue_.assign(playlist.entries.begin(), playlist.entries.end());
     Expand();
 }
@@ -167,21 +169,10 @@ void StreamChannels::Expand()
         });
         return;
     }
-    Show();
-}
-
-void StreamChannels::Show()
-{
-    Present([this] {
-        if (playable_.empty()) {
-            pages_.Show(address_,
-                        loops_ ? forms::messages::PlaylistLoops() : forms::messages::PlaylistEmpty());
-            return;
-        }
-        pages_.ShowOwn(address_, core::PlaylistPageHtml(
-                                     playable_, Failure(address_, forms::messages::PlaylistNothingPlays()),
-                                     kPatienceMs));
-    });
+    if (playable_.empty())
+        Fail(loops_ ? forms::messages::PlaylistLoops() : forms::messages::PlaylistEmpty());
+    else
+        Play(false, playable_, forms::messages::PlaylistNothingPlays());
 }
 
 }  // namespace browser

@@ -8,7 +8,6 @@
 #include <webkit2/webkit2.h>
 
 #include <deque>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,9 +18,10 @@ class ProgramErrorPage;
 
 // Plays what no page shows: a radio's playlist (PLS, M3U, XSPF), and an HLS
 // or DASH stream the engine's own media document does not take. The
-// top-level response is taken from the engine; the pane goes dark at once
-// (the page before is gone), the playlist is read, and the program's own
-// page plays its first stream that answers, under the playlist's address.
+// top-level response is taken from the engine; the program's own page
+// (core::ChannelPageHtml) takes the page before's place at once, dark, the
+// playlist is read, and the page is told to play its first stream that
+// answers, under the playlist's address.
 // A list of lists is followed, never round in a circle; what plays nothing
 // gets the program's page saying why.
 //
@@ -46,25 +46,28 @@ public:
 private:
     enum class Taken { None, Playlist, Stream };
     void ReadTop(const PlaylistFetch::Result& result);
-    // Follows the lists among the entries, in order, then shows the page.
+    // Follows the lists among the entries, in order, then plays them.
     void Expand();
-    void Show();
-    // Shows a page of the program's once the holding page is in.
-    void Present(std::function<void()> show);
+    // What the channel's page is told: what to play, or why nothing plays.
+    void Play(bool video, const std::vector<core::PlaylistEntry>& entries, const std::string& failure);
+    void Fail(const std::string& reason);
+    // Runs `script` in the channel's page once it is in.
+    void Tell(const std::string& script);
 
     WebKitWebView* view_;
     ProgramErrorPage& pages_;
     PlaylistFetch fetch_;
     Taken taken_ = Taken::None;  // the response taken, until its load fails
     std::string address_;        // the channel's
+    // The channel's page: asked for, its load started, in.
+    enum class Page { None, Asked, Started, In };
+    Page page_ = Page::None;
+    std::string script_;  // to be run once it is in
     std::deque<core::PlaylistEntry> queue_;
     std::vector<core::PlaylistEntry> playable_;
     std::set<std::string> visited_;
     bool loops_ = false;
-    enum class Holding { No, Asked, Started };
-    Holding holding_ = Holding::No;  // the holding page, on its way
-    std::function<void()> next_;
-    forms::OneShot shown_;  // shows it, out of the engine's signal     // the page to show after it
+    forms::OneShot told_;  // runs a script out of the engine's signal
 };
 
 }  // namespace browser

@@ -3,29 +3,30 @@
 #include "core/Playlist.h"
 
 #include <string>
+#include <vector>
 
 namespace core {
 
-// The program's own pages for a channel that is a stream or a radio's
-// playlist, shown in the engine under the channel's address. Dark, as a
-// television between pictures. Every text is taken as plain text
-// (escaped); invalid UTF-8 becomes U+FFFD. `failure` is the block shown
-// when nothing plays: a heading, the address and the reason.
+// The program's own page for a channel that is a stream or a radio's
+// playlist, shown in the engine under the channel's address: dark, as a
+// television between pictures, with nothing in it until the program tells
+// it what to play (PlayCall) or why nothing plays (FailCall), scripts run
+// in the page once it is in. One page, so one step in the history.
+// Every text is taken as plain text; invalid UTF-8 becomes U+FFFD.
 struct StreamFailure {
     std::string heading, address, reason;
 };
 
-// Nothing yet: the channel before is gone while the playlist is read.
-std::string HoldingPageHtml();
+std::string ChannelPageHtml(const std::string& address);
 
-// The engine's player on `address` itself (an HLS or DASH stream), as
-// video, playing on arrival; `failure` if it cannot.
-std::string StreamPageHtml(const std::string& address, const StreamFailure& failure);
+// Plays `entries` in turn in a new `<video>` (`video`) or `<audio>`
+// element, playing on arrival: the next on an error, or when one has not
+// begun to play within `patienceMs` (0: no limit); `failure` once none is
+// left.
+std::string PlayCall(bool video, const std::vector<PlaylistEntry>& entries, int patienceMs,
+                     const StreamFailure& failure);
 
-// The playlist's entries tried in turn, each as sound playing on arrival:
-// the next on an error, or when one has not begun to play within
-// `patienceMs`; `failure` once none is left.
-std::string PlaylistPageHtml(const std::vector<PlaylistEntry>& entries, const StreamFailure& failure,
-                             int patienceMs);
+// Says why nothing plays, in place of any player.
+std::string FailCall(const StreamFailure& failure);
 
 }  // namespace core
