@@ -58,18 +58,23 @@ bool DownloadSaver::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDec
 {
     if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return false;
     auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-    if (!ShouldSave(response)) return false;  // the engine shows it
+    WebKitURIResponse* answer = webkit_response_policy_decision_get_response(response);
+    const guint status = answer ? webkit_uri_response_get_status_code(answer) : 0;
+    // Nothing to show: the engine would leave the pane empty.
+    const bool nothing = status == SOUP_STATUS_NO_CONTENT || status == SOUP_STATUS_RESET_CONTENT;
+    if (!nothing && !ShouldSave(response)) return false;  // the engine shows it
     if (gate_.Tuned(response)) {
         // Tuning saves nothing, and the channel before must not stay on
         // show: the load fails, and its failure brings the program's page.
-        WebKitURIResponse* answer = webkit_response_policy_decision_get_response(response);
         const gchar* uri = answer ? webkit_uri_response_get_uri(answer) : nullptr;
         unsaved_ = uri ? uri : "";
-        unsavedReason_ = IsAttachment(response) ? forms::messages::ChannelSavesNoFile()
-                                                : forms::messages::TypeCannotBeShown();
+        unsavedReason_ = nothing ? forms::messages::ServerSentNothing(static_cast<int>(status))
+                         : IsAttachment(response) ? forms::messages::ChannelSavesNoFile()
+                                                  : forms::messages::TypeCannotBeShown();
         webkit_policy_decision_ignore(decision);
         return true;
     }
+    if (nothing) return false;  // the engine's, as ever
     if (!gate_.AskedFor(response)) {
         webkit_policy_decision_ignore(decision);
         if (gate_.TellRefusal()) Refuse(forms::messages::DownloadNotAsked());

@@ -251,6 +251,11 @@ std::string ChannelSavesNoFile()
            "(保存はページ内のリンクから)";
 }
 
+std::string ServerSentNothing(int status)
+{
+    return "サーバーは表示するものを何も送りませんでした (HTTP " + std::to_string(status) + ")";
+}
+
 std::string StreamDoesNotPlay() { return "このチャンネルを再生できません"; }
 
 std::string PlaylistNotAnswered(int status)

@@ -96,6 +96,9 @@ std::string TypeCannotBeShown();
 std::string AddressHasUserInfo(const std::string& host);
 // A channel's address is a file to save, not a page: tuning saves nothing.
 std::string ChannelSavesNoFile();
+// The server answered a channel's address with nothing to show (`status`,
+// 204 or 205).
+std::string ServerSentNothing(int status);
 // The heading of the program's page for a stream or playlist that does not play.
 std::string StreamDoesNotPlay();
 // Why a radio's playlist plays nothing: its server did not give it

@@ -45,14 +45,14 @@ protected:
         return ReadBytes(file);
     }
 
-    // Channel 00 is the radio; 01 to 08 the addresses given, 09 empty.
+    // Channel 00 is the radio; 01 to 09 the addresses given, 10 empty.
     void StartWith(const std::vector<std::string>& channels)
     {
-        ASSERT_LE(channels.size(), 8u);
+        ASSERT_LE(channels.size(), 9u);
         server.Page("/radio", kRadioPage);
         server.Trickle("/before.mp3", "audio/mpeg", Mp3(440), {}, 200ms);
-        std::string file = "10\r\n" + server.Url("/radio") + "\r\n";
-        for (std::size_t i = 0; i < 8; ++i) file += (i < channels.size() ? channels[i] : "") + "\r\n";
+        std::string file = "11\r\n" + server.Url("/radio") + "\r\n";
+        for (std::size_t i = 0; i < 9; ++i) file += (i < channels.size() ? channels[i] : "") + "\r\n";
         file += "\r\n";
         WriteBytes("urls.txt", file);
         Start();
@@ -71,9 +71,13 @@ protected:
     ::testing::AssertionResult RadioPlays()
     {
         if (AddressBox().Text() != server.Url("/radio")) {
-            // From the start page on 00, by way of the empty 09.
-            if (ChannelDisplay().Text() == "00") Press("9");
-            Press("0");
+            // From the start page on 00, by way of the empty 10.
+            if (ChannelDisplay().Text() == "00") {
+                Press("10");
+                Press("00");
+            } else {
+                Press("0");
+            }
         }
         if (auto shown = RadioShown(); !shown) return shown;
         return PumpUntil(
@@ -275,6 +279,7 @@ TEST_F(StreamChannelTest, AChannelThatDoesNotPlayLeavesNothingOfTheOneBefore)
     server.Resource("/a.pls", "audio/x-scpls", "[playlist]\nFile1=b.m3u\n");
     server.Resource("/b.m3u", "text/plain", "a.pls\n");
     server.Resource("/huge.m3u", "audio/x-mpegurl", std::string(core::kLargestPlaylist + 1, '#'));
+    server.NoContent("/nothing");
     const std::string refused = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/radio.pls";
     namespace m = forms::messages;
     const std::pair<std::string, std::string> cases[] = {
@@ -286,6 +291,7 @@ TEST_F(StreamChannelTest, AChannelThatDoesNotPlayLeavesNothingOfTheOneBefore)
         {server.Url("/a.pls"), m::PlaylistLoops()},
         {server.Url("/huge.m3u"), m::PlaylistTooLarge()},
         {refused, m::ConnectionRefused()},
+        {server.Url("/nothing"), m::ServerSentNothing(204)},
     };
     std::vector<std::string> channels;
     for (const auto& [address, reason] : cases) channels.push_back(address);
