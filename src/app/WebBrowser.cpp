@@ -157,12 +157,15 @@ void TForm1::FormClose(TObject*, forms::TCloseAction&)
     }
 }
 
-void TForm1::NavigateToAddress(bool checkEmpty)
+void TForm1::NavigateToAddress(bool checkEmpty, bool tuning)
 {
     Edit1.SetModified(false);  // the box follows the page asked for
     const std::u16string address = core::AnsiToWide(Edit1.Text());
     if (checkEmpty && address.empty()) return;
-    CppWebBrowser1->Navigate(address);
+    if (tuning)
+        CppWebBrowser1->Tune(address);
+    else
+        CppWebBrowser1->Navigate(address);
 }
 
 void TForm1::CopyLocationToAddress()
@@ -171,7 +174,7 @@ void TForm1::CopyLocationToAddress()
     Edit1.SetModified(false);
 }
 
-void TForm1::Button5Click(TObject*) { NavigateToAddress(false); }
+void TForm1::Button5Click(TObject*) { NavigateToAddress(false, false); }
 
 // A history step or reload is the user's move too: the box follows again.
 void TForm1::Button1Click(TObject*)

@@ -106,7 +106,10 @@ public:
     void Edit2Change(TObject* Sender);
 
     // Address box to pane; with the check, an empty address is not sent.
-    void NavigateToAddress(bool checkEmpty);
+    // A channel's address is tuned (the start's, a key, an arrow, the
+    // remote), what "Go" sends is the viewer's request (a file it leads to
+    // is saved).
+    void NavigateToAddress(bool checkEmpty, bool tuning = true);
     // Pane's location to address box.
     void CopyLocationToAddress();
 

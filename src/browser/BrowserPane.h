@@ -15,6 +15,9 @@ public:
 
     // Loads the address; an empty string stands for a null address.
     virtual void Navigate(const std::u16string& url) = 0;
+    // Loads a channel's address: as Navigate, but a channel is tuned, not
+    // asked to save a file; what it leads to is shown or said, never saved.
+    virtual void Tune(const std::u16string& url) { Navigate(url); }
     virtual void GoBack() = 0;
     virtual void GoForward() = 0;
     virtual void Refresh() = 0;

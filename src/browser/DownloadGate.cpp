@@ -18,7 +18,16 @@ std::string RequestUri(WebKitURIRequest* request)
 
 DownloadGate::DownloadGate(WebKitWebView* view) : view_(view) {}
 
-void DownloadGate::ViewerNavigates() { viewer_ = true; }
+void DownloadGate::ViewerNavigates(bool tuning)
+{
+    viewer_ = !tuning;
+    tuning_ = tuning;
+}
+
+bool DownloadGate::Tuned(WebKitResponsePolicyDecision* decision) const
+{
+    return tuning_ && webkit_response_policy_decision_is_main_frame_main_resource(decision);
+}
 
 void DownloadGate::PageOpens(bool gesture)
 {
@@ -34,6 +43,7 @@ bool DownloadGate::AskedFor(WebKitResponsePolicyDecision* decision)
         return false;
     if (!Armed()) return false;
     viewer_ = false;
+    tuning_ = false;
     gestureUntil_ = {};
     return true;
 }
@@ -76,12 +86,14 @@ void DownloadGate::UriChanged()
     // The page stays the same: its refusal stays told.
     if (webkit_web_view_is_loading(view_)) return;
     viewer_ = false;
+    tuning_ = false;
     gestureUntil_ = {};
 }
 
 void DownloadGate::PageShown()
 {
     viewer_ = false;
+    tuning_ = false;
     gestureUntil_ = {};
     told_ = false;
     offered_.clear();

@@ -12,7 +12,8 @@ namespace browser {
 
 // Tells the downloads the viewer asked for from those a page starts by
 // itself. A file is the viewer's when it comes to the top-level page in
-// answer to their own action: a navigation they asked for (a channel, "Go"),
+// answer to their own action: a navigation they asked for ("Go", a history
+// step; a channel is tuned, never asked to save anything),
 // a click or key in the page (the engine's user gesture), or the context
 // menu's items for a link, image or medium. Hidden frames, timers and
 // scripts on their own never save anything.
@@ -27,8 +28,11 @@ public:
     DownloadGate(const DownloadGate&) = delete;
     DownloadGate& operator=(const DownloadGate&) = delete;
 
-    // The viewer asked for the next navigation.
-    void ViewerNavigates();
+    // The viewer asked for the next navigation; `tuning` when it is a
+    // channel's, which leads to no file the viewer asked for.
+    void ViewerNavigates(bool tuning);
+    // Whether the response ends a channel's navigation.
+    bool Tuned(WebKitResponsePolicyDecision* decision) const;
     // A page's request for a new window is loaded in this pane; with the
     // viewer's gesture it counts as theirs.
     void PageOpens(bool gesture);
@@ -54,6 +58,7 @@ private:
     WebKitWebView* view_;
     // The viewer's navigation, until its page is on show.
     bool viewer_ = false;
+    bool tuning_ = false;  // ... and it is a channel's
     // A gesture in the page counts for a while, or until the next page.
     std::chrono::steady_clock::time_point gestureUntil_{};
     bool told_ = false;

@@ -12,10 +12,11 @@
 namespace browser {
 
 DownloadSaver::DownloadSaver(WebKitWebView* view, DownloadPlace place, Gtk::Overlay& overlay,
-                             PaneNotice& notice)
+                             PaneNotice& notice, ShowPage showPage)
     : view_(view),
       context_(webkit_web_view_get_context(view)),
       notice_(notice),
+      showPage_(std::move(showPage)),
       place_(std::move(place)),
       gate_(view),
       progress_(overlay)
@@ -31,26 +32,49 @@ DownloadSaver::~DownloadSaver()
     ended_.clear();
 }
 
-bool DownloadSaver::ShouldSave(WebKitResponsePolicyDecision* decision)
+namespace {
+
+bool IsAttachment(WebKitResponsePolicyDecision* decision)
 {
     WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
-    if (SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr) {
-        char* disposition = nullptr;
-        if (soup_message_headers_get_content_disposition(headers, &disposition, nullptr)) {
-            const bool attachment = g_ascii_strcasecmp(disposition, "attachment") == 0;
-            g_free(disposition);
-            if (attachment) return true;
-        }
-    }
-    return webkit_response_policy_decision_is_main_frame_main_resource(decision) &&
-           !webkit_response_policy_decision_is_mime_type_supported(decision);
+    SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
+    char* disposition = nullptr;
+    if (!headers || !soup_message_headers_get_content_disposition(headers, &disposition, nullptr))
+        return false;
+    const bool attachment = g_ascii_strcasecmp(disposition, "attachment") == 0;
+    g_free(disposition);
+    return attachment;
+}
+
+}  // namespace
+
+bool DownloadSaver::ShouldSave(WebKitResponsePolicyDecision* decision)
+{
+    return IsAttachment(decision) || (webkit_response_policy_decision_is_main_frame_main_resource(decision) &&
+                                      !webkit_response_policy_decision_is_mime_type_supported(decision));
 }
 
 bool DownloadSaver::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type)
 {
     if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return false;
     auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-    if (!ShouldSave(response)) return false;  // the engine shows it
+    WebKitURIResponse* answer = webkit_response_policy_decision_get_response(response);
+    const guint status = answer ? webkit_uri_response_get_status_code(answer) : 0;
+    // Nothing to show: the engine would leave the pane empty.
+    const bool nothing = status == SOUP_STATUS_NO_CONTENT || status == SOUP_STATUS_RESET_CONTENT;
+    if (!nothing && !ShouldSave(response)) return false;  // the engine shows it
+    if (gate_.Tuned(response)) {
+        // Tuning saves nothing, and the channel before must not stay on
+        // show: the load fails, and its failure brings the program's page.
+        const gchar* uri = answer ? webkit_uri_response_get_uri(answer) : nullptr;
+        unsaved_ = uri ? uri : "";
+        unsavedReason_ = nothing ? forms::messages::ServerSentNothing(static_cast<int>(status))
+                         : IsAttachment(response) ? forms::messages::ChannelSavesNoFile()
+                                                  : forms::messages::TypeCannotBeShown();
+        webkit_policy_decision_ignore(decision);
+        return true;
+    }
+    if (nothing) return false;  // the engine's, as ever
     if (!gate_.AskedFor(response)) {
         webkit_policy_decision_ignore(decision);
         if (gate_.TellRefusal()) Refuse(forms::messages::DownloadNotAsked());
@@ -72,6 +96,18 @@ void DownloadSaver::LoadChanged(WebKitLoadEvent event)
     // What the notice says is news of the page that goes now (a file it
     // saved, or tried to): none of the next one's.
     if (event == WEBKIT_LOAD_COMMITTED) notice_.Hide();
+    if (event == WEBKIT_LOAD_STARTED) unsaved_.clear();  // a file refused before is no longer this load's
+}
+
+bool DownloadSaver::LoadFailed(WebKitLoadEvent, const gchar* uri, GError* error)
+{
+    if (unsaved_.empty() || !g_error_matches(error, WEBKIT_POLICY_ERROR,
+                                             WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+        return false;
+    const std::string address = std::exchange(unsaved_, {});
+    if (!uri || address != uri) return false;
+    showPage_(address, unsavedReason_);
+    return true;
 }
 
 void DownloadSaver::Refuse(const std::string& sentence) { notice_.Show(sentence); }

@@ -13,6 +13,7 @@
 #include "forms/OneShot.h"
 
 #include <chrono>
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -37,7 +38,9 @@ public:
     static constexpr int kMostAtOnce = 3;
 
     // Saves into `place`'s folder, keeping its reserve (EngineSettings).
-    DownloadSaver(WebKitWebView* view, DownloadPlace place, Gtk::Overlay& overlay, PaneNotice& notice);
+    using ShowPage = std::function<void(const std::string& address, const std::string& reason)>;
+    DownloadSaver(WebKitWebView* view, DownloadPlace place, Gtk::Overlay& overlay, PaneNotice& notice,
+                  ShowPage showPage);
     ~DownloadSaver();
     DownloadSaver(const DownloadSaver&) = delete;
     DownloadSaver& operator=(const DownloadSaver&) = delete;
@@ -46,9 +49,11 @@ public:
     // attachment, or a main page of a type the engine cannot show.
     static bool ShouldSave(WebKitResponsePolicyDecision* decision);
 
-    // The viewer asked for the next navigation (a channel, "Go", a history
-    // step): a file it leads to is theirs.
-    void ViewerNavigates() { gate_.ViewerNavigates(); }
+    // The viewer asked for the next navigation ("Go", a history step): a
+    // file it leads to is theirs. A channel's (`tuning`) is not: what it
+    // leads to that would be saved is shown as the program's page naming
+    // the address and why, in place of the page before (`showPage`).
+    void ViewerNavigates(bool tuning) { gate_.ViewerNavigates(tuning); }
     // A page's request for a new window is loaded in this pane.
     void PageOpens(bool gesture) { gate_.PageOpens(gesture); }
 
@@ -62,6 +67,8 @@ public:
 private:
     bool DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) override;
     void LoadChanged(WebKitLoadEvent event) override;
+    // The failure of a channel's load whose file was not saved.
+    bool LoadFailed(WebKitLoadEvent event, const gchar* uri, GError* error) override;
     void Refuse(const std::string& sentence);
     void Started(WebKitDownload* download);
     void Ended(DownloadTransfer* transfer, const std::string& sentence);
@@ -70,6 +77,8 @@ private:
     WebKitWebView* view_;
     WebKitWebContext* context_;
     PaneNotice& notice_;
+    ShowPage showPage_;
+    std::string unsaved_, unsavedReason_;  // a channel's file, refused, until its load fails
     const DownloadPlace place_;
     DownloadGate gate_;
     DownloadProgress progress_;

@@ -3,6 +3,7 @@
 #include "browser/EngineStorage.h"
 #include "browser/MemoryCeiling.h"
 #include "browser/SiteDataWatch.h"
+#include "browser/StreamPlayback.h"
 #include "forms/Application.h"
 #include "forms/Exceptions.h"
 
@@ -69,6 +70,7 @@ EngineContext::~EngineContext() = default;
 WebKitWebContext* EngineContext::WebContextMadeNow()
 {
     if (context_) return context_.get();
+    EnableStreamPlayback();  // before the context starts its first web process
     const EngineStorage storage = PrepareEngineStorage(settings_);
     context_.reset(NewWebContext(settings_, storage));
     if (storage.persistent)

@@ -98,7 +98,7 @@ void LateEnginePane::MakePane()
     if (held_) {
         const std::u16string url = std::move(*held_);
         held_.reset();
-        pane_->Navigate(url);
+        Load(url, heldTuned_);
     }
 }
 
@@ -126,13 +126,21 @@ void LateEnginePane::SetAccessibleDescription(const std::string& description)
         TControl::SetAccessibleDescription(description);
 }
 
-void LateEnginePane::Navigate(const std::u16string& url)
+void LateEnginePane::Navigate(const std::u16string& url) { Load(url, false); }
+
+void LateEnginePane::Tune(const std::u16string& url) { Load(url, true); }
+
+void LateEnginePane::Load(const std::u16string& url, bool tuned)
 {
     // The last address asked for before the engine is there is the one it loads.
-    if (pane_)
-        pane_->Navigate(url);
-    else
+    if (!pane_) {
         held_ = url;
+        heldTuned_ = tuned;
+    } else if (tuned) {
+        pane_->Tune(url);
+    } else {
+        pane_->Navigate(url);
+    }
 }
 
 void LateEnginePane::GoBack()

@@ -48,6 +48,7 @@ public:
     void SetAccessibleDescription(const std::string& description) override;
 
     void Navigate(const std::u16string& url) override;
+    void Tune(const std::u16string& url) override;
     void GoBack() override;
     void GoForward() override;
     void Refresh() override;
@@ -63,6 +64,8 @@ private:
     // Makes the engine's pane now, unless it is there or failed to come.
     BrowserPane* PaneMadeNow();
     void MakePane();
+    // Hands a navigation or a channel on to the engine's pane, or holds it.
+    void Load(const std::u16string& url, bool tuned);
 
     forms::PixelFixed& parent_;
     std::shared_ptr<EngineLoad> engine_;
@@ -70,6 +73,7 @@ private:
     std::unique_ptr<BrowserPane> pane_;
     bool failed_ = false;
     std::optional<std::u16string> held_;
+    bool heldTuned_ = false;  // the held address is a channel's
     std::optional<std::string> name_;
     std::optional<std::string> description_;
     forms::OneShot load_;

@@ -27,11 +27,15 @@ std::string Start(const std::string& address)
 void ProgramErrorPage::Show(const std::string& address, const std::string& reason)
 {
     const std::string shown = Start(address);
-    const std::string html = core::ErrorPageHtml(forms::messages::PageCannotBeShown(),
-                                                 shown.size() < address.size() ? shown + "…" : shown, reason);
+    ShowOwn(address, core::ErrorPageHtml(forms::messages::PageCannotBeShown(),
+                                         shown.size() < address.size() ? shown + "…" : shown, reason));
+}
+
+void ProgramErrorPage::ShowOwn(const std::string& address, const std::string& html)
+{
     failedAddress_ = address;
     requested_ = true;
-    webkit_web_view_load_alternate_html(view_, html.c_str(), shown.c_str(), nullptr);
+    webkit_web_view_load_alternate_html(view_, html.c_str(), Start(address).c_str(), nullptr);
 }
 
 void ProgramErrorPage::LoadChanged(WebKitLoadEvent event)

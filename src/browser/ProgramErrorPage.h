@@ -19,6 +19,9 @@ public:
     // Loads the page for `address`, saying `reason`, in place of the
     // engine's page (the engine's own error page, or the page that failed).
     void Show(const std::string& address, const std::string& reason);
+    // Loads another page of the program's own, `html`, for `address` the
+    // same way (a stream's or a playlist's player).
+    void ShowOwn(const std::string& address, const std::string& html);
     // Asked for, and its load has not started: the failed load's own end is
     // then no page of its own.
     bool Requested() const { return requested_; }

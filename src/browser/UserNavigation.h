@@ -13,6 +13,9 @@ struct UserNavigation {
     enum class Kind { Load, Back, Forward, Reload };
     Kind kind;
     std::string uri;  // for Load, and for Reload the page on show
+    // A channel's address (tuned, not asked for as "Go" asks): a file it
+    // leads to is not the viewer's to save.
+    bool tuned = false;
 
     // In a fresh web process a reload loads the address anew: the engine's
     // own reload there would show what it has kept of the page.

@@ -16,6 +16,7 @@
 #include "browser/PaneNotice.h"
 #include "browser/ProgramErrorPage.h"
 #include "browser/SameDocumentSteps.h"
+#include "browser/StreamChannels.h"
 #include "browser/UserInfoBlock.h"
 
 #include "core/AddressFixup.h"
@@ -57,7 +58,11 @@ struct WebKitPane::Engine {
                                             policies.get(), nullptr))),
           widget(Glib::wrap(GTK_WIDGET(view))),
           guard(view),
-          downloads(view, pane.context_->Settings().downloads, pane.overlay_, *pane.notice_),
+          streams(view, errorPage),
+          downloads(view, pane.context_->Settings().downloads, pane.overlay_, *pane.notice_,
+                    [&pane](const std::string& address, const std::string& reason) {
+                        pane.ShowErrorPage(address, reason);
+                    }),
           recovery(view, guard,
                    [&pane](const std::string& address, const std::string& reason) {
                        pane.ShowErrorPage(address, reason);
@@ -87,6 +92,11 @@ struct WebKitPane::Engine {
                            // gestures in the navigations the saver's
                            // decision on a response then asks about.
                            &downloads.Gate(),
+                           // Before the saver, which would take a playlist
+                           // or a stream as a file; told of the failure its
+                           // taking brings before the pane, which would see
+                           // a load cut short.
+                           &streams,
                            // Takes a response to be saved, ending the
                            // decision: the engine shows nothing of it.
                            &downloads,
@@ -121,7 +131,8 @@ struct WebKitPane::Engine {
     forms::GObjectPtr<WebKitWebsitePolicies> policies;
     WebKitWebView* view;
     std::unique_ptr<Gtk::Widget> widget;
-    HungPageGuard guard;  // first: it sees each decision before the others take it
+    HungPageGuard guard;     // first: it sees each decision before the others take it
+    StreamChannels streams;  // shows its pages through errorPage, made later
     DownloadSaver downloads;
     CrashRecovery recovery;
     OptionMenu options;
@@ -177,12 +188,17 @@ bool WebKitPane::NavigationPending() const { return engine_ && engine_->guard.Pe
 
 const Gtk::Widget* WebKitPane::OptionList() const { return engine_ ? &engine_->options.List() : nullptr; }
 
-void WebKitPane::Navigate(const std::u16string& url)
+void WebKitPane::Navigate(const std::u16string& url) { Load(url, false); }
+
+void WebKitPane::Tune(const std::u16string& url) { Load(url, true); }
+
+void WebKitPane::Load(const std::u16string& url, bool tuned)
 {
     const std::string address = core::FixUpAddress(core::WideToUtf8(url));
     // An empty channel (or a blank one) is a dark screen, as on a
     // television, not the last page left on show.
-    const UserNavigation navigation{UserNavigation::Kind::Load, address.empty() ? kBlankPage : address};
+    const UserNavigation navigation{UserNavigation::Kind::Load, address.empty() ? kBlankPage : address,
+                                    tuned};
     if (!started_) {
         held_ = navigation;
         return;
@@ -194,7 +210,7 @@ void WebKitPane::Navigate(const std::u16string& url)
 void WebKitPane::Request(const UserNavigation& navigation)
 {
     Engine& engine = EngineMadeNow();
-    engine.downloads.ViewerNavigates();
+    engine.downloads.ViewerNavigates(navigation.tuned);
     engine.recovery.ViewerNavigates();
     // The engine shows an empty page, saying nothing, for a load of the
     // program's own on a port it never connects to. A page's own navigation

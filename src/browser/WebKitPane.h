@@ -36,6 +36,7 @@ public:
     Gtk::Widget& Widget() override { return overlay_; }
 
     void Navigate(const std::u16string& url) override;
+    void Tune(const std::u16string& url) override;
     void GoBack() override;
     void GoForward() override;
     void Refresh() override;
@@ -82,6 +83,7 @@ private:
     struct Engine;
     // The engine's part, made at the first call.
     Engine& EngineMadeNow();
+    void Load(const std::u16string& url, bool tuned);
     // Carries out a navigation the viewer asked for.
     void Request(const UserNavigation& navigation);
     void LoadHeld();

@@ -286,4 +286,33 @@ std::string CertificateRevoked() { return "サーバーの証明書が失効し�
 
 std::string CertificateInvalid() { return "サーバーの証明書を確認できないため、接続を拒否しました"; }
 
+std::string ChannelSavesNoFile()
+{
+    return "このアドレスは保存するファイルです。チャンネルを選んでもファイルは保存しません "
+           "(保存はページ内のリンクから)";
+}
+
+std::string ServerSentNothing(int status)
+{
+    return "サーバーは表示するものを何も送りませんでした (HTTP " + std::to_string(status) + ")";
+}
+
+std::string StreamDoesNotPlay() { return "このチャンネルを再生できません"; }
+
+std::string PlaylistNotAnswered(int status)
+{
+    if (status == 0) return "プレイリストを読み込めませんでした";
+    return "プレイリストを読み込めませんでした (HTTP " + std::to_string(status) + ")";
+}
+
+std::string PlaylistTooLarge() { return "プレイリストが大き過ぎるため、読み込みを打ち切りました"; }
+
+std::string PlaylistEmpty() { return "プレイリストに再生できる項目がありません"; }
+
+std::string PlaylistLoops() { return "プレイリストが自分自身を指しているため、再生できる項目がありません"; }
+
+std::string PlaylistNothingPlays() { return "プレイリストのどの配信にも接続できませんでした"; }
+
+std::string StreamCannotPlay() { return "この配信を再生できませんでした"; }
+
 }  // namespace forms::messages

@@ -122,6 +122,24 @@ std::string TypeCannotBeShown();
 // The address holds a user name or password before its host, which can
 // make it look like another server's; `host` is the real one.
 std::string AddressHasUserInfo(const std::string& host);
+// A channel's address is a file to save, not a page: tuning saves nothing.
+std::string ChannelSavesNoFile();
+// The server answered a channel's address with nothing to show (`status`,
+// 204 or 205).
+std::string ServerSentNothing(int status);
+// The heading of the program's page for a stream or playlist that does not play.
+std::string StreamDoesNotPlay();
+// Why a radio's playlist plays nothing: its server did not give it
+// (`status`, the HTTP status; 0 for no answer at all), it is larger than any
+// playlist, it lists nothing playable, it leads back to itself, or none of
+// its streams answered.
+std::string PlaylistNotAnswered(int status);
+std::string PlaylistTooLarge();
+std::string PlaylistEmpty();
+std::string PlaylistLoops();
+std::string PlaylistNothingPlays();
+// The stream itself cannot be played.
+std::string StreamCannotPlay();
 // A server sent the page on to an address that is not on the web: a file
 // on this computer, a script, content held in the address itself or by a
 // page (`scheme` data or blob), or another of the engine's own kinds of

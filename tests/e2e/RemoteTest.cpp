@@ -25,7 +25,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,17 +38,31 @@ namespace fs = std::filesystem;
 // The words in Latin letters of the program's output that are neither its
 // options, its own names and files, nor what was typed: a toolkit's English
 // ("Usage", "Unknown option") would be among them.
+// The runs of ASCII letters in `text`.
+std::vector<std::string> LatinWords(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : text + ' ') {
+        if (g_ascii_isalpha(c)) {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    return words;
+}
+
 std::set<std::string> ForeignWords(const std::string& text, const std::vector<std::string>& typed)
 {
     std::set<std::string> known = {"h",  "help",    "version", "remote", "up",  "down",
                                    "NN", "korvane", "Korvane", "urls",   "txt", "ini"};
-    const std::regex word("[A-Za-z]+");
     for (const std::string& argument : typed)
-        for (std::sregex_iterator it(argument.begin(), argument.end(), word), end; it != end; ++it)
-            known.insert(it->str());
+        for (const std::string& word : LatinWords(argument)) known.insert(word);
     std::set<std::string> foreign;
-    for (std::sregex_iterator it(text.begin(), text.end(), word), end; it != end; ++it)
-        if (!known.count(it->str())) foreign.insert(it->str());
+    for (const std::string& word : LatinWords(text))
+        if (!known.count(word)) foreign.insert(word);
     return foreign;
 }
 

@@ -18,6 +18,12 @@ void FakePane::Navigate(const std::u16string& url)
     navigated.push_back(url);
 }
 
+void FakePane::Tune(const std::u16string& url)
+{
+    tuned.push_back(url);
+    Navigate(url);
+}
+
 std::u16string FakePane::LocationURL()
 {
     calls.push_back("LocationURL");

@@ -18,6 +18,8 @@ public:
     Gtk::Widget& Widget() override { return area_; }
 
     void Navigate(const std::u16string& url) override;
+    // Recorded as Navigate, and in `tuned` too.
+    void Tune(const std::u16string& url) override;
     void GoBack() override { calls.push_back("GoBack"); }
     void GoForward() override { calls.push_back("GoForward"); }
     void Refresh() override { calls.push_back("Refresh"); }
@@ -32,6 +34,7 @@ public:
     // "GoBack", "GoForward", "Refresh", "LocationURL", "SetBounds:l,t,w,h".
     std::vector<std::string> calls;
     std::vector<std::u16string> navigated;
+    std::vector<std::u16string> tuned;  // the navigations that were a channel's
     std::u16string location;
     // When set, reading the location throws this OLE error message.
     std::optional<std::string> locationError;

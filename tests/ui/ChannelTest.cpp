@@ -1,4 +1,5 @@
 #include "app/WebBrowser.h"
+#include "core/CodePage.h"
 #include "core/Keypad.h"
 #include "support/Press.h"
 #include "support/UiTest.h"
@@ -54,6 +55,21 @@ TEST_F(ChannelTest, EachKeyFrom47SelectsItsChannelWithOneNavigationOrNone)
             c.channel == 47 ? std::vector<std::string>{} : std::vector<std::string>{Entry(c.channel)};
         EXPECT_EQ(Navigations(), expected);
     }
+}
+
+// A channel's address is tuned, however it comes (the start, a key, an
+// arrow's two requests); what "Go" sends is the viewer's own request.
+TEST_F(ChannelTest, ChannelsAreTunedAndGoIsNot)
+{
+    EXPECT_EQ(Pane().tuned, std::vector<std::u16string>{core::Utf8ToWide(StartAddress())});
+    Pane().tuned.clear();
+    Press("3");
+    Form1->UpDown1.Step(forms::TUDBtnType::btNext);
+    Press("Go");
+    const std::vector<std::u16string> tuned{core::Utf8ToWide(Entry(3)), core::Utf8ToWide(Entry(4)),
+                                            core::Utf8ToWide(Entry(4))};
+    EXPECT_EQ(Pane().tuned, tuned);
+    EXPECT_EQ(Navigations(), (std::vector<std::string>{Entry(3), Entry(4), Entry(4), Entry(4)}));
 }
 
 TEST_F(ChannelTest, KeyThatKeepsTheChannelPutsItsEntryBackIntoTheBox)
