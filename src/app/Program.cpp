@@ -7,6 +7,7 @@
 #include "app/WebBrowser.h"
 #include "browser/EngineModule.h"
 #include "browser/LateEnginePane.h"
+#include "browser/StreamPlayback.h"
 #include "forms/Application.h"
 
 namespace {
@@ -40,6 +41,7 @@ private:
 int RunKorvane(int argc, char** argv)
 {
     using forms::Application;
+    browser::EnableStreamPlayback();  // while the program has one thread
     const CommandLine command = ReadCommandLine(argc, argv);
     if (command.exitStatus) return *command.exitStatus;
     if (command.remote) return SendRemoteRequest(*command.remote);
