@@ -26,18 +26,21 @@ WebKitWebContext* NewWebContext(const EngineSettings& settings)
     const std::string& cache = settings.cacheFolder;
     // They hold the addresses visited: the user's alone.
     for (const std::string& folder : {data, cache}) KeepPrivate(folder);
-    // No disk cache, and with it none of the engine's speculative loads:
-    // from a page's second visit on, the network process fetches what the
-    // page loaded before as soon as the page is asked for, and hands it to
-    // the page when that fetch ends. An endless stream (a radio) never
-    // ends: the page's player waits on it for ever, and the fetch, which
-    // belongs to no page, goes on after the channel has changed. The engine
-    // has no switch for the disk cache alone; its folder (deprecated, still
-    // honoured) names one that cannot be made, and the engine goes on
-    // without a disk cache.
-    const forms::GObjectPtr<WebKitWebsiteDataManager> manager(
-        webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory",
-                                        cache.c_str(), "disk-cache-directory", kNoFolder, nullptr));
+    // The disk cache notes each page's subresources and, from a page's third
+    // visit on, fetches those it saw twice before the page asks, making the
+    // page's own request wait for that fetch to end. A radio's stream never
+    // ends: its player would wait for ever, and the fetch, which belongs to
+    // no page, would go on after the channel has changed. What the web
+    // processes load from the program (src/webprocess) keeps the media
+    // player's requests out of those notes. Without it, no disk cache: the
+    // engine has no switch for the cache's speculative loads alone, nor for
+    // the cache itself; its folder (deprecated, still honoured) then names
+    // one that cannot be made, and the engine goes on without one.
+    const bool diskCache = !settings.webProcessFolder.empty();
+    const std::string diskCacheFolder = diskCache ? cache + "/WebKitCache" : kNoFolder;
+    const forms::GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), "disk-cache-directory",
+        diskCacheFolder.c_str(), nullptr));
     // A site embedded in others gets no cookies of its own there.
     webkit_website_data_manager_set_itp_enabled(manager.get(), TRUE);
     const std::string cookies = data + "/cookies.sqlite";
@@ -55,8 +58,11 @@ WebKitWebContext* NewWebContext(const EngineSettings& settings)
     // tearing it down inside the channel switch (the model without a disk
     // cache has none).
     webkit_web_context_set_cache_model(created, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
-    // Must precede the first web process.
+    // Both must precede the first web process; the sandbox lets it read the
+    // folder.
     webkit_web_context_set_sandbox_enabled(created, TRUE);
+    if (diskCache)
+        webkit_web_context_set_web_extensions_directory(created, settings.webProcessFolder.c_str());
     return created;
 }
 
