@@ -244,23 +244,30 @@ def measure(program, args, server, idle_s):
             time.sleep(2)
             memory = pss_kib(tree(pid))
             still = idle_cpu(pid, idle_s)  # on the last channel's page
-            return {"startup": startup_us / 1000, "engine": (engine_us - exec_us) / 1000, "switch": statistics.median(switches), "switches": switches,
-                    "asked": [asked for _, asked, _, _ in timed], "last": [last for _, _, last, _ in timed],
-                    "requests": [count for _, _, _, count in timed],
-                    "disk": disk_kib(os.path.join(folder, "cache")) / 1024,
-                    "memory": memory / 1024, "idle_blank": blank, "idle_still": still}
         finally:
             stop(pid)
+        disk = disk_kib(os.path.join(folder, "cache")) / 1024
+        # Switched on again on a channel seen in the launch before, with
+        # what the engine kept of it on disk.
+        seen = power_on(program, args, server, folder) if server.network else (0, 0, 0)
+        return {"startup": startup_us / 1000, "engine": (engine_us - exec_us) / 1000, "switch": statistics.median(switches), "switches": switches,
+                "asked": [asked for _, asked, _, _ in timed], "last": [last for _, _, last, _ in timed],
+                "requests": [count for _, _, _, count in timed], "disk": disk,
+                "memory": memory / 1024, "idle_blank": blank, "idle_still": still,
+                "seen_load": seen[0], "seen_last": seen[1], "seen_requests": seen[2]}
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def power_on(program, args, server):
+def power_on(program, args, server, folder=None):
     """Power on to picture: starts the program and presses key "1" the moment
     its window is mapped, as a viewer who switches the set on and picks a
     channel at once; returns the milliseconds from the exec to channel 01's
-    load event and to its last resource's request."""
-    folder = tempfile.mkdtemp(prefix="korvane-bench-")
+    load event and to its last resource's request, and how many requests
+    the site had for the page. In `folder`, a working folder of an earlier
+    launch's (with what its engine kept), else in a new one."""
+    own = folder is None
+    folder = folder or tempfile.mkdtemp(prefix="korvane-bench-")
     try:
         channels = server.channels()
         env = channel_folder(folder, ["about:blank"] + channels)
@@ -274,14 +281,16 @@ def power_on(program, args, server):
         pid, _, exec_us, _ = (int(value) for value in launched.stdout.split())
         try:
             loaded_us = server.requested_after("/1/loaded", exec_us, 30)
-            last_us = server.requested_after("/1/last.svg", exec_us, 1)
-            if loaded_us is None or last_us is None:
+            if loaded_us is None:
                 raise RuntimeError(f"{program['name']}: channel 01 was not on at power on")
-            return (loaded_us - exec_us) / 1000, (last_us - exec_us) / 1000
+            asked = [stamp for stamp, path in list(server.requests)
+                     if path.startswith("/1/") and path != "/1/loaded" and exec_us <= stamp < loaded_us]
+            return (loaded_us - exec_us) / 1000, (max(asked) - exec_us) / 1000, len(asked)
         finally:
             stop(pid)
     finally:
-        shutil.rmtree(folder, ignore_errors=True)
+        if own:
+            shutil.rmtree(folder, ignore_errors=True)
 
 
 def idle_cpu(pid, idle_s):
@@ -324,7 +333,7 @@ def measure_with_retries(program, args, server, idle_s, attempts=3):
     for attempt in range(attempts):
         try:
             values = measure(program, args, server, idle_s)
-            values["power_load"], values["power_last"] = power_on(program, args, server)
+            values["power_load"], values["power_last"], _ = power_on(program, args, server)
             return values
         except (RuntimeError, ValueError, subprocess.SubprocessError) as error:
             print(f"{program['name']}: attempt {attempt + 1} failed: {error}", file=sys.stderr, flush=True)
@@ -428,10 +437,13 @@ def report(results, args):
                  ("last", "again", "revisit (click to its last resource asked for)", "ms", "floor", "≤ 1.10"),
                  ("requests", "first", "requests to the site a first visit", "", "floor", "-"),
                  ("requests", "again", "requests to the site a revisit", "", "floor", "≤ floor"),
+                 ("seen_load", "all", "power on to a channel seen in the launch before (to its load event)", "ms",
+                  "floor+gtkmm", "≤ 1.10"),
+                 ("seen_requests", "all", "requests to the site at that power on", "", "floor+gtkmm", "≤ floor"),
                  ("disk", "all", f"disk cache after a launch's {args.clicks} switches", "MiB", "floor", "-")]
     rows.append(("memory", "all", "memory (PSS of the process tree)", "MiB", "floor", "≤ 1.10"))
     for metric, which, label, unit, floor, target in rows:
-        digits = 0 if metric == "requests" else 2 if metric == "disk" else 1
+        digits = 0 if metric.endswith("requests") else 2 if metric == "disk" else 1
         cells = " | ".join(f"{median(name, metric, which):.{digits}f} {unit}".strip()
                            for name in ("korvane", "floor+gtkmm", "floor"))
         print(f"| {label} | {cells} | {ratio(metric, floor, which):.2f} (vs {floor}) | {target} |")
