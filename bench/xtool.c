@@ -5,6 +5,10 @@
  *       starts COMMAND and prints "<pid> <microseconds from exec to the
  *       window named TITLE being mapped> <the exec's monotonic clock time
  *       in microseconds>"
+ *   xtool launch-click TITLE X Y COMMAND [ARG...]
+ *       the same, and presses at (X, Y) in that window the moment it is
+ *       mapped, as a person pressing a key as the set comes on; lets go
+ *       60 ms later and prints the release's time after the three numbers
  *   xtool click TITLE X Y
  *       clicks the first button at (X, Y) in the window named TITLE as a
  *       person does: the pointer comes to rest there, the button goes down,
@@ -63,7 +67,22 @@ static int ignore_errors(Display* display, XErrorEvent* error)
     return 0;  // a window that went away before we looked at it
 }
 
-static int launch(Display* display, const char* title, char** command)
+static void press_and_release(Display* display, Window window, int x, int y, long long* released)
+{
+    int rx = 0, ry = 0;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rx, &ry, &child);
+    XTestFakeMotionEvent(display, -1, rx, ry, 0);
+    XTestFakeButtonEvent(display, 1, True, 0);
+    XSync(display, False);
+    usleep(60000);
+    *released = now_us();
+    XTestFakeButtonEvent(display, 1, False, 0);
+    XSync(display, False);
+}
+
+/* Clicks at (x, y) once the window is mapped, unless x is negative. */
+static int launch(Display* display, const char* title, int x, int y, char** command)
 {
     Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
@@ -102,7 +121,14 @@ static int launch(Display* display, const char* title, char** command)
             mapped = event.xmap.window;
         }
         if (mapped && named(display, mapped, title)) {
-            printf("%d %lld %lld\n", (int)pid, now_us() - start, start);
+            const long long shown = now_us() - start;
+            if (x < 0) {
+                printf("%d %lld %lld\n", (int)pid, shown, start);
+                return 0;
+            }
+            long long released = 0;
+            press_and_release(display, mapped, x, y, &released);
+            printf("%d %lld %lld %lld\n", (int)pid, shown, start, released);
             return 0;
         }
     }
@@ -209,14 +235,17 @@ int main(int argc, char** argv)
         return 1;
     }
     XSetErrorHandler(ignore_errors);
-    if (argc >= 4 && strcmp(argv[1], "launch") == 0) return launch(display, argv[2], argv + 3);
+    if (argc >= 4 && strcmp(argv[1], "launch") == 0) return launch(display, argv[2], -1, -1, argv + 3);
+    if (argc >= 6 && strcmp(argv[1], "launch-click") == 0)
+        return launch(display, argv[2], atoi(argv[3]), atoi(argv[4]), argv + 5);
     if (argc == 5 && strcmp(argv[1], "click") == 0)
         return click(display, argv[2], atoi(argv[3]), atoi(argv[4]));
     if (argc == 9 && strcmp(argv[1], "open-list") == 0)
         return open_list(display, argv[2], atoi(argv[3]), atoi(argv[4]), atoi(argv[5]), atoi(argv[6]),
                          atoi(argv[7]), atoi(argv[8]));
     fprintf(stderr,
-            "usage: xtool launch TITLE COMMAND [ARG...] | xtool click TITLE X Y | "
+            "usage: xtool launch TITLE COMMAND [ARG...] | xtool launch-click TITLE X Y COMMAND [ARG...] | "
+            "xtool click TITLE X Y | "
             "xtool open-list TITLE X Y LEFT TOP WIDTH HEIGHT\n");
     return 2;
 }

@@ -1,5 +1,6 @@
 #include "app/EngineEnvironment.h"
 
+#include "browser/EngineModule.h"
 #include "core/GLibPtr.h"
 #include "core/MemoryLimit.h"
 
@@ -20,6 +21,7 @@ browser::EngineSettings EngineSettingsFromEnvironment()
     browser::EngineSettings settings;
     settings.dataFolder = ProgramFolderIn(g_get_user_data_dir());
     settings.cacheFolder = ProgramFolderIn(g_get_user_cache_dir());
+    settings.webProcessFolder = browser::WebProcessFolder(browser::ProgramFile());
     settings.memoryLimitMiB = core::ProcessMemoryLimitMiB(core::MachineMemoryMiB());
     // The download folder and the reserve are found when a download starts
     // (the empty place): the folder is made only then.

@@ -19,15 +19,18 @@ WebKitWebContext* NewWebContext(const EngineSettings& settings, const EngineStor
 {
     const std::string& data = settings.dataFolder;
     const std::string& cache = settings.cacheFolder;
-    // No disk cache, and with it none of the engine's speculative loads:
-    // from a page's second visit on, the network process fetches what the
-    // page loaded before as soon as the page is asked for, and hands it to
-    // the page when that fetch ends. An endless stream (a radio) never
-    // ends: the page's player waits on it for ever, and the fetch, which
-    // belongs to no page, goes on after the channel has changed. The engine
-    // has no switch for the disk cache alone; its folder (deprecated, still
-    // honoured) names one that cannot be made, and the engine goes on
-    // without a disk cache.
+    // The disk cache notes each page's subresources and, from a page's third
+    // visit on, fetches those it saw twice before the page asks, making the
+    // page's own request wait for that fetch to end. A radio's stream never
+    // ends: its player would wait for ever, and the fetch, which belongs to
+    // no page, would go on after the channel has changed. What the web
+    // processes load from the program (src/webprocess) keeps the media
+    // player's requests out of those notes. Without it, no disk cache: the
+    // engine has no switch for the cache's speculative loads alone, nor for
+    // the cache itself; its folder (deprecated, still honoured) then names
+    // one that cannot be made, and the engine goes on without one.
+    const bool diskCache = !settings.webProcessFolder.empty();
+    const std::string diskCacheFolder = diskCache ? cache + "/WebKitCache" : kNoFolder;
     // What the web stores is held within the room the disk has above its
     // reserve (EngineStorage); folders that cannot hold it leave it in memory.
     const double originRatio = storage.limits ? storage.limits->origin : -1;
@@ -35,8 +38,8 @@ WebKitWebContext* NewWebContext(const EngineSettings& settings, const EngineStor
     const forms::GObjectPtr<WebKitWebsiteDataManager> manager(
         storage.persistent ? webkit_website_data_manager_new(
                                  "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(),
-                                 "disk-cache-directory", kNoFolder, "origin-storage-ratio", originRatio,
-                                 "total-storage-ratio", totalRatio, nullptr)
+                                 "disk-cache-directory", diskCacheFolder.c_str(), "origin-storage-ratio",
+                                 originRatio, "total-storage-ratio", totalRatio, nullptr)
                            : webkit_website_data_manager_new_ephemeral());
     // A site embedded in others gets no cookies of its own there.
     webkit_website_data_manager_set_itp_enabled(manager.get(), TRUE);
@@ -56,8 +59,11 @@ WebKitWebContext* NewWebContext(const EngineSettings& settings, const EngineStor
     // tearing it down inside the channel switch (the model without a disk
     // cache has none).
     webkit_web_context_set_cache_model(created, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
-    // Must precede the first web process.
+    // Both must precede the first web process; the sandbox lets it read the
+    // folder.
     webkit_web_context_set_sandbox_enabled(created, TRUE);
+    if (diskCache)
+        webkit_web_context_set_web_extensions_directory(created, settings.webProcessFolder.c_str());
     return created;
 }
 

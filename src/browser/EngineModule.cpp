@@ -17,13 +17,7 @@ namespace browser {
 namespace {
 
 constexpr const char* kModuleFile = "korvane-engine.so";
-
-// The program's own file, as the kernel has it; empty when it cannot tell.
-std::string ProgramFile()
-{
-    const core::GCharPtr path(g_file_read_link("/proc/self/exe", nullptr));
-    return path ? path.get() : "";
-}
+constexpr const char* kWebProcessFolder = "web-process";
 
 // A module whose headers point past its end would be mapped all the same,
 // and the first touch of the missing part kill the program (SIGBUS).
@@ -66,6 +60,12 @@ EngineModuleEntry LoadEntry()
 
 }  // namespace
 
+std::string ProgramFile()
+{
+    const core::GCharPtr path(g_file_read_link("/proc/self/exe", nullptr));
+    return path ? path.get() : "";
+}
+
 std::vector<std::string> EngineModulePlaces(const std::string& programFile)
 {
     // A relative name would make the working folder the program's.
@@ -75,6 +75,16 @@ std::vector<std::string> EngineModulePlaces(const std::string& programFile)
         g_build_filename(folder.get(), KORVANE_ENGINE_MODULE_FOLDER, kModuleFile, nullptr));
     const core::GCharPtr beside(g_build_filename(folder.get(), kModuleFile, nullptr));
     return {installed.get(), beside.get()};
+}
+
+std::string WebProcessFolder(const std::string& programFile)
+{
+    for (const std::string& module : EngineModulePlaces(programFile)) {
+        const core::GCharPtr folder(g_path_get_dirname(module.c_str()));
+        const core::GCharPtr place(g_build_filename(folder.get(), kWebProcessFolder, nullptr));
+        if (g_file_test(place.get(), G_FILE_TEST_IS_DIR)) return place.get();
+    }
+    return "";
 }
 
 BrowserPaneFactory LoadEnginePanes(const EngineSettings& settings)

@@ -13,10 +13,18 @@ namespace browser {
 // libraries takes longer than everything else the window needs before it
 // appears. The program itself links no part of the engine.
 //
+// The program's own file, as the kernel has it; empty when it cannot tell.
+std::string ProgramFile();
+
 // Where the module is looked for: where an install puts it, relative to
 // the program's own file, then beside the program (a build folder). Only
 // there: nothing the program is given or started in steers the search.
 std::vector<std::string> EngineModulePlaces(const std::string& programFile);
+
+// The folder of what the engine's web processes load (src/webprocess),
+// looked for in the same two places, by the same rule; empty when neither
+// holds one.
+std::string WebProcessFolder(const std::string& programFile);
 
 // Loads the module (once for the process; it stays loaded) and returns the
 // maker of panes that share one engine set up from `settings`. Throws

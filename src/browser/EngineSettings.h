@@ -22,6 +22,10 @@ struct EngineSettings {
     // compiled content filter among it); each is made the user's alone.
     std::string dataFolder;
     std::string cacheFolder;
+    // The folder of what the engine's web processes load from the program
+    // (src/webprocess); empty when there is none, and then the engine keeps
+    // no disk cache, whose speculative loads would hold a radio's stream.
+    std::string webProcessFolder;
     // How much memory each of the engine's processes may use before it is
     // ended (MemoryCeiling); the least any machine gets unless set.
     std::uint64_t memoryLimitMiB = 512;

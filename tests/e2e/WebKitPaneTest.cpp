@@ -231,8 +231,8 @@ TEST(WebKitPaneStartTest, ANavigationBeforeTheWindowShowsWaitsForItAndTheLastOne
 namespace {
 
 // The engine keeps the visitor's data where its settings say, made the
-// user's alone, and makes nothing there before it starts. It keeps no web
-// cache on disk.
+// user's alone, and makes nothing there before it starts. Its web cache on
+// disk is in the cache folder.
 TEST(WebKitPaneSettingsTest, TheEngineKeepsItsDataInTheFoldersItIsGivenOnceItStarts)
 {
     TempDir root;
@@ -257,13 +257,58 @@ TEST(WebKitPaneSettingsTest, TheEngineKeepsItsDataInTheFoldersItIsGivenOnceItSta
     const std::filesystem::path cookies = std::filesystem::path(settings.dataFolder) / "cookies.sqlite";
     ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(cookies); }, 20s, "the cookie file"));
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(settings.cacheFolder) / "content-filters"));
-    // No disk cache: nothing the engine could fetch ahead of a page.
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(settings.cacheFolder) / "WebKitCache"));
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(settings.cacheFolder) / "WebKitCache"));
     for (const std::string& folder : {settings.dataFolder, settings.cacheFolder}) {
         struct stat info;
         ASSERT_EQ(stat(folder.c_str(), &info), 0) << folder;
         EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A page seen before, shown by a web process that has not seen it (one
+// started afresh: after the page was set aside and dropped, a crash, the
+// next start): the site is asked again only for what it said not to keep.
+TEST(DiskCacheTest, APageSeenBeforeAsksTheSiteOnlyForWhatIsNotCached)
+{
+    TempDir root;
+    browser::EngineSettings settings = EngineSettingsFromEnvironment();
+    settings.dataFolder = (root.path() / "data").string();
+    settings.cacheFolder = (root.path() / "cache").string();
+    const auto context = std::make_shared<browser::EngineContext>(settings);
+    LocalServer server;
+    const std::map<std::string, std::string> kept{{"Cache-Control", "max-age=3600"}};
+    server.Resource("/style.css", "text/css", "body { color: #123; }", kept);
+    server.Resource("/script.js", "text/javascript", "var seen = 1;", kept);
+    server.Resource("/picture.svg", "image/svg+xml",
+                    "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'/>", kept);
+    server.Resource("/fresh.js", "text/javascript", "var fresh = 1;", {{"Cache-Control", "no-store"}});
+    server.Page("/channel",
+                "<link rel=stylesheet href=/style.css><script src=/script.js></script>"
+                "<script src=/fresh.js></script><img src=/picture.svg>");
+
+    // Two panes of one engine: the second one's web process has seen nothing.
+    forms::TForm form{nullptr, {"Panes", {0, 0, 800, 600}}};
+    int completions = 0;
+    std::vector<std::unique_ptr<browser::WebKitPane>> panes;
+    for (int left : {0, 400}) {
+        panes.push_back(std::make_unique<browser::WebKitPane>(form.Client(),
+                                                              forms::TBounds{left, 0, 400, 600}, 0, context));
+        panes.back()->OnDownloadComplete = [&](forms::TObject*) { ++completions; };
+    }
+    form.Show();
+    for (const auto& pane : panes) {
+        const int before = completions;
+        pane->Navigate(core::Utf8ToWide(server.Url("/channel")));
+        ASSERT_TRUE(PumpUntil([&] { return completions > before; }, 20s, "the page in a pane"));
+    }
+    EXPECT_EQ(server.Requests("/channel"), 2);
+    EXPECT_EQ(server.Requests("/fresh.js"), 2);
+    for (const char* resource : {"/style.css", "/script.js", "/picture.svg"})
+        EXPECT_EQ(server.Requests(resource), 1) << resource;
 }
 
 }  // namespace

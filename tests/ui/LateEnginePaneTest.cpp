@@ -3,6 +3,7 @@
 // asked of the pane meanwhile, and a load that fails is said once while the
 // window goes on.
 
+#include "support/TempDir.h"
 #include "support/UiTest.h"
 
 #include "app/WebBrowser.h"
@@ -229,6 +230,25 @@ TEST(EngineModuleTest, ItIsLookedForOnlyFromTheProgramsOwnFile)
     // A name relative to the working folder would let that folder pick it.
     EXPECT_TRUE(browser::EngineModulePlaces("korvane").empty());
     EXPECT_TRUE(browser::EngineModulePlaces("").empty());
+}
+
+// What the web processes load is found where the module is looked for: in
+// an install's library folder before the program's own folder; nowhere
+// else, and then nowhere.
+TEST(EngineModuleTest, TheWebProcessFolderIsLookedForWhereTheModuleIs)
+{
+    TempDir root;
+    const std::filesystem::path program = root.path() / "bin" / "korvane";
+    const std::filesystem::path installed =
+        std::filesystem::path(browser::EngineModulePlaces(program.string()).front()).parent_path() /
+        "web-process";
+    const std::filesystem::path beside = root.path() / "bin" / "web-process";
+    EXPECT_EQ(browser::WebProcessFolder(program.string()), "");
+    std::filesystem::create_directories(beside);
+    EXPECT_EQ(browser::WebProcessFolder(program.string()), beside.string());
+    std::filesystem::create_directories(installed);
+    EXPECT_EQ(std::filesystem::path(browser::WebProcessFolder(program.string())), installed);
+    EXPECT_EQ(browser::WebProcessFolder("korvane"), "");
 }
 
 TEST(EngineModuleTest, WhereThereIsNoneTheLoadSaysWhereItLooked)
