@@ -3,6 +3,7 @@
 #include "support/ManagedDisplay.h"
 #include "support/ProgramDriver.h"
 #include "support/TempDir.h"
+#include "support/WebProcess.h"
 #include "support/XWindows.h"
 
 #include <gtest/gtest.h>
@@ -232,12 +233,15 @@ std::string ChannelFileLine(const std::string& file, int index)
 
 TEST_F(SignalWithABoxOpenTest, ARegistrationSurvivesAKillRightAfterIt)
 {
+    // Registered once the engine shows a page: before that there is no page
+    // to store, and the register command stores nothing.
+    ASSERT_TRUE(XWindows::WaitFor([] { return AWebProcessRuns(); }, 30s));
     const XWindows::Window dialog = driver->OpenRegisterDialog(main);
     ASSERT_NE(dialog, 0u);
     driver->Register(dialog, "5");
     // The page on show is in channel 05 on disk while the program still runs
-    // (the start address, or nothing yet where the engine is slow to start);
-    // then it is killed, as at a logout that would not wait.
+    // (the start address, or nothing yet where its load has not begun); then
+    // it is killed, as at a logout that would not wait.
     std::string stored;
     EXPECT_TRUE(XWindows::WaitFor(
         [&] {

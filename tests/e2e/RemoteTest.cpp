@@ -424,6 +424,15 @@ private:
     guint timer_ = 0;
 };
 
+// How much the program's memory may grow under a flood that is merged. The
+// sanitizer build holds up to 256 MiB of what is freed back from reuse (its
+// quarantine), so there freed memory counts as grown.
+#ifdef KORVANE_SANITIZED
+constexpr long kFloodGrowthMiB = 64 + 256;
+#else
+constexpr long kFloodGrowthMiB = 64;
+#endif
+
 // The program's resident memory (MiB), or -1.
 long ResidentMiB(pid_t pid)
 {
@@ -468,7 +477,7 @@ TEST_F(RemoteTest, AFloodOfTunesHoldsBackNoPressAndNoMemory)
         most = std::max(most, ResidentMiB(program.Pid()));
     }
     EXPECT_GT(flood.answered, 1000);
-    EXPECT_LT(most - before, 64) << before << " MiB at the start, " << most << " MiB at most";
+    EXPECT_LT(most - before, kFloodGrowthMiB) << before << " MiB at the start, " << most << " MiB at most";
     EXPECT_EQ(Close(program), 0) << program.ErrorOutput();
 }
 

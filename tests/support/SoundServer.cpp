@@ -336,6 +336,7 @@ std::size_t SoundServer::Recorded()
     const std::string more((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const std::size_t count = more.size() / sizeof(short);
     const std::size_t had = samples_.size();
+    if (count == 0) return had;  // nothing new (and no buffer yet to copy into)
     samples_.resize(had + count);
     std::memcpy(samples_.data() + had, more.data(), count * sizeof(short));
     return samples_.size();

@@ -69,3 +69,5 @@ pid_t NetworkProcessId()
         if (StateAndParentOf(pid).first != 'Z') return pid;
     return 0;
 }
+
+bool AWebProcessRuns() { return !OurProcesses("WebKitWebProces").empty(); }
