@@ -329,12 +329,13 @@ TEST_P(StreamSoundTest, EachStreamIsHeardAtOnceAndNeverTheChannelBefore)
         const char* name;
         int tone;
         std::string path;
+        std::string asked;  // the media it plays
     } cases[] = {
-        {"live HLS", kLive, "/live/index.m3u8"},
-        {"HLS on demand", kOnDemand, "/vod/index.m3u8"},
-        {"DASH", kDash, "/dash/manifest.mpd"},
-        {".pls", kPls, "/radio.pls"},
-        {".m3u", kM3u, "/radio.m3u"},
+        {"live HLS", kLive, "/live/index.m3u8", "/live/sound.ts"},
+        {"HLS on demand", kOnDemand, "/vod/index.m3u8", "/vod/sound.ts"},
+        {"DASH", kDash, "/dash/manifest.mpd", "/dash/sound.ts"},
+        {".pls", kPls, "/radio.pls", "/pls.mp3"},
+        {".m3u", kM3u, "/radio.m3u", "/m3u.mp3"},
     };
     server.Page("/radio", "<title>radio</title><audio autoplay src='/before.mp3'></audio>");
     // 01 to 05 the streams, 06 the radio.
@@ -356,22 +357,34 @@ TEST_P(StreamSoundTest, EachStreamIsHeardAtOnceAndNeverTheChannelBefore)
         // Still sounding at the click.
         from = sound.Recorded();
         ASSERT_GT(sound.BlocksHeard(kBefore, from - 2 * SoundServer::kBlock, from), 0u);
+        const int asked = server.Requests(c.asked);
         const auto pressed = std::chrono::steady_clock::now();
+        std::optional<std::chrono::steady_clock::time_point> streamAsked;
         Press(std::to_string(channel));
-        ASSERT_TRUE(PumpUntil([&] { return sound.FirstHeard(c.tone, from).has_value(); }, 20s, "the stream"));
-        const auto heard =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed);
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                if (!streamAsked && server.Requests(c.asked) > asked)
+                    streamAsked = std::chrono::steady_clock::now();
+                return sound.FirstHeard(c.tone, from).has_value();
+            },
+            20s, "the stream"));
+        // Timed on the sink, in the recording: from where it stood at the
+        // click to the stream's first block.
         const std::size_t first = *sound.FirstHeard(c.tone, from);
+        const std::chrono::milliseconds heard((first - from) * 1000 / SoundServer::kRate);
         // The radio's last block of sound after the click, and a second of
         // the stream from its first.
         ASSERT_TRUE(PumpUntil([&] { return sound.Recorded() >= first + Samples(1000ms); }, 10s, "a second"));
         std::size_t last = from;
         for (std::size_t at = from; at < first; at += SoundServer::kBlock)
             if (sound.BlocksHeard(kBefore, at, at + SoundServer::kBlock) > 0) last = at + SoundServer::kBlock;
-        std::cout << NameOf(GetParam()) << ": " << c.name << " heard " << heard.count()
-                  << " ms after the click (" << (first - from) * 1000 / SoundServer::kRate
-                  << " ms into the recording), the radio before last heard "
-                  << (last - from) * 1000 / SoundServer::kRate << " ms\n";
+        const auto since = [&](std::optional<std::chrono::steady_clock::time_point> then) {
+            return then ? std::chrono::duration_cast<std::chrono::milliseconds>(*then - pressed).count() : -1;
+        };
+        std::cout << "[ figure ] " << NameOf(GetParam()) << ": " << c.name << " heard " << heard.count()
+                  << " ms after the click (its media asked at " << since(streamAsked)
+                  << " ms), the radio before last heard " << (last - from) * 1000 / SoundServer::kRate
+                  << " ms\n";
         EXPECT_LT(heard, SpeedBound(1000ms));
         EXPECT_LE(last, from + Samples(SpeedBound(500ms)));
         EXPECT_EQ(sound.BlocksHeard(kBefore, first, first + Samples(1000ms)), 0u);
