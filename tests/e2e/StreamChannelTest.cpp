@@ -40,7 +40,9 @@ protected:
     {
         ASSERT_LE(channels.size(), 9u);
         server.Page("/radio", kRadioPage);
-        server.Trickle("/before.mp3", "audio/mpeg", Mp3Tone(440), {}, 200ms);
+        const std::string before = Mp3Tone(440);
+        ASSERT_FALSE(before.empty());
+        server.Trickle("/before.mp3", "audio/mpeg", before, {}, 200ms);
         std::string file = "11\r\n" + server.Url("/radio") + "\r\n";
         for (std::size_t i = 0; i < 9; ++i) file += (i < channels.size() ? channels[i] : "") + "\r\n";
         file += "\r\n";
@@ -149,7 +151,9 @@ TEST_F(StreamChannelTest, StreamsAndPlaylistsPlayTheirSound)
     server.Resource("/live/index.m3u8", "application/vnd.apple.mpegurl", sound.hls);
     server.Resource("/dash/manifest.mpd", "application/dash+xml", sound.dash);
     // The radio each playlist leads to, and one that does not answer.
-    server.Trickle("/stream.mp3", "audio/mpeg", Mp3Tone(880), {}, 200ms);
+    const std::string radio = Mp3Tone(880);
+    ASSERT_FALSE(radio.empty());
+    server.Trickle("/stream.mp3", "audio/mpeg", radio, {}, 200ms);
     server.Resource("/radio.pls", "audio/x-scpls",
                     "[playlist]\r\nNumberOfEntries=2\r\nFile1=/gone.mp3\r\nTitle1=Gone\r\nFile2=" +
                         server.Url("/stream.mp3") + "\r\nTitle2=Radio\r\nVersion=2\r\n");
