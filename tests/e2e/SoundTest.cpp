@@ -8,6 +8,7 @@
 #include "support/ProgramDriver.h"
 #include "support/SoundServer.h"
 #include "support/SpeedBound.h"
+#include "support/StreamMedia.h"
 #include "support/TempDir.h"
 
 #include <chrono>
@@ -279,6 +280,124 @@ TEST_P(SoundProgramTest, TheFilmIsHeardAgainAfterARestart)
         EXPECT_EQ(program.ExitStatus(), 0) << program.ErrorOutput();
     }
 }
+
+// Channels that are streams, heard: each stream sounds its own tone, and
+// the channel before is a radio of yet another.
+class StreamSoundTest : public ::testing::WithParamInterface<SoundStack>,
+                        protected WithSoundServer,
+                        public EngineWindowTest {
+protected:
+    StreamSoundTest() : WithSoundServer(GetParam())
+    {
+        std::filesystem::create_directory(downloads);
+        browser::EngineSettings settings = EngineSettingsFromEnvironment();
+        settings.downloads = {downloads.string(), std::nullopt};
+        MakePanesWith(browser::WebKitPaneFactory(std::make_shared<browser::EngineContext>(settings)));
+    }
+
+    std::filesystem::path downloads = dir.path() / "Downloads";
+};
+
+// From a radio playing, to each kind of stream channel: its own tone is
+// heard within a second of the click and plays on, the radio's is gone by
+// then, and nothing is saved.
+TEST_P(StreamSoundTest, EachStreamIsHeardAtOnceAndNeverTheChannelBefore)
+{
+    ASSERT_TRUE(sound.Ready()) << sound.Failure();
+    constexpr int kBefore = 440, kLive = 620, kOnDemand = 740, kDash = 860, kPls = 980, kM3u = 1180;
+    const SegmentedSound live = MakeSegmentedSound(kLive), onDemand = MakeSegmentedSound(kOnDemand),
+                         dash = MakeSegmentedSound(kDash);
+    for (const SegmentedSound* stream : {&live, &onDemand, &dash}) ASSERT_FALSE(stream->ts.empty());
+    server.Resource("/live/sound.ts", "video/mp2t", live.ts);
+    server.Resource("/live/index.m3u8", "application/vnd.apple.mpegurl", live.hls);
+    server.Resource("/vod/sound.ts", "video/mp2t", onDemand.ts);
+    server.Resource("/vod/index.m3u8", "application/vnd.apple.mpegurl", onDemand.hls + "#EXT-X-ENDLIST\n");
+    server.Resource("/dash/sound.ts", "video/mp2t", dash.ts);
+    server.Resource("/dash/manifest.mpd", "application/dash+xml", dash.dash);
+    // Radios, sent a fifth of a second at a time.
+    for (const auto& [name, tone] :
+         {std::pair<std::string, int>{"pls", kPls}, {"m3u", kM3u}, {"before", kBefore}}) {
+        const std::string mp3 = Mp3Tone(tone);
+        ASSERT_FALSE(mp3.empty()) << name;
+        server.Trickle("/" + name + ".mp3", "audio/mpeg", mp3, {}, 200ms);
+    }
+    server.Resource(
+        "/radio.pls", "audio/x-scpls",
+        "[playlist]\r\nNumberOfEntries=1\r\nFile1=" + server.Url("/pls.mp3") + "\r\nVersion=2\r\n");
+    server.Resource("/radio.m3u", "audio/x-mpegurl", "#EXTM3U\n#EXTINF:-1,Radio\nm3u.mp3\n");
+    const struct {
+        const char* name;
+        int tone;
+        std::string path;
+        std::string asked;  // the media it plays
+    } cases[] = {
+        {"live HLS", kLive, "/live/index.m3u8", "/live/sound.ts"},
+        {"HLS on demand", kOnDemand, "/vod/index.m3u8", "/vod/sound.ts"},
+        {"DASH", kDash, "/dash/manifest.mpd", "/dash/sound.ts"},
+        {".pls", kPls, "/radio.pls", "/pls.mp3"},
+        {".m3u", kM3u, "/radio.m3u", "/m3u.mp3"},
+    };
+    server.Page("/radio", "<title>radio</title><audio autoplay src='/before.mp3'></audio>");
+    // 01 to 05 the streams, 06 the radio.
+    std::string file = "7\r\n\r\n";
+    for (const auto& c : cases) file += server.Url(c.path) + "\r\n";
+    WriteBytes("urls.txt", file + server.Url("/radio") + "\r\n");
+    Start();
+    MainForm().Show();
+    ASSERT_TRUE(Loaded(StartAddress()));
+
+    int channel = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++channel;
+        std::size_t from = sound.Recorded();
+        Press("6");
+        ASSERT_TRUE(PumpUntil([&] { return sound.FirstHeard(kBefore, from).has_value(); }, 20s, "the radio"));
+
+        // Still sounding at the click.
+        from = sound.Recorded();
+        ASSERT_GT(sound.BlocksHeard(kBefore, from - 2 * SoundServer::kBlock, from), 0u);
+        const int asked = server.Requests(c.asked);
+        const auto pressed = std::chrono::steady_clock::now();
+        std::optional<std::chrono::steady_clock::time_point> streamAsked;
+        Press(std::to_string(channel));
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                if (!streamAsked && server.Requests(c.asked) > asked)
+                    streamAsked = std::chrono::steady_clock::now();
+                return sound.FirstHeard(c.tone, from).has_value();
+            },
+            20s, "the stream"));
+        // Timed on the sink, in the recording: from where it stood at the
+        // click to the stream's first block.
+        const std::size_t first = *sound.FirstHeard(c.tone, from);
+        const std::chrono::milliseconds heard((first - from) * 1000 / SoundServer::kRate);
+        // The radio's last block of sound after the click, and a second of
+        // the stream from its first.
+        ASSERT_TRUE(PumpUntil([&] { return sound.Recorded() >= first + Samples(1000ms); }, 10s, "a second"));
+        std::size_t last = from;
+        for (std::size_t at = from; at < first; at += SoundServer::kBlock)
+            if (sound.BlocksHeard(kBefore, at, at + SoundServer::kBlock) > 0) last = at + SoundServer::kBlock;
+        const auto since = [&](std::optional<std::chrono::steady_clock::time_point> then) {
+            return then ? std::chrono::duration_cast<std::chrono::milliseconds>(*then - pressed).count() : -1;
+        };
+        std::cout << "[ figure ] " << NameOf(GetParam()) << ": " << c.name << " heard " << heard.count()
+                  << " ms after the click (its media asked at " << since(streamAsked)
+                  << " ms), the radio before last heard " << (last - from) * 1000 / SoundServer::kRate
+                  << " ms\n";
+        EXPECT_LT(heard, SpeedBound(1000ms));
+        EXPECT_LE(last, from + Samples(SpeedBound(500ms)));
+        EXPECT_EQ(sound.BlocksHeard(kBefore, first, first + Samples(1000ms)), 0u);
+        EXPECT_GE(sound.BlocksHeard(c.tone, first, first + Samples(1000ms)), 15u);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(downloads), {}), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stacks, StreamSoundTest,
+                         ::testing::Values(SoundStack::PipeWire, SoundStack::PulseAudio),
+                         [](const ::testing::TestParamInfo<SoundStack>& info) {
+                             return std::string(NameOf(info.param));
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Stacks, SoundProgramTest,
                          ::testing::Values(SoundStack::PipeWire, SoundStack::PulseAudio),

@@ -4,8 +4,8 @@
 // GStreamer's own test sources, and served by the test's own server.
 
 #include "support/EngineWindowTest.h"
-#include "support/MediaFile.h"
 #include "support/Press.h"
+#include "support/StreamMedia.h"
 
 #include "browser/StreamChannels.h"
 #include "core/Playlist.h"
@@ -35,22 +35,14 @@ protected:
         MakePanesWith(browser::WebKitPaneFactory(std::make_shared<browser::EngineContext>(settings)));
     }
 
-    // A second of sound, as MP3 (the radio's stream is it, again and again).
-    static std::string Mp3(int frequency)
-    {
-        const std::string file = "tone" + std::to_string(frequency) + ".mp3";
-        EXPECT_TRUE(MakeMedia("audiotestsrc num-buffers=44 freq=" + std::to_string(frequency) +
-                                  " ! audioconvert ! lamemp3enc ! filesink location=" + file,
-                              file));
-        return ReadBytes(file);
-    }
-
     // Channel 00 is the radio; 01 to 09 the addresses given, 10 empty.
     void StartWith(const std::vector<std::string>& channels)
     {
         ASSERT_LE(channels.size(), 9u);
         server.Page("/radio", kRadioPage);
-        server.Trickle("/before.mp3", "audio/mpeg", Mp3(440), {}, 200ms);
+        const std::string before = Mp3Tone(440);
+        ASSERT_FALSE(before.empty());
+        server.Trickle("/before.mp3", "audio/mpeg", before, {}, 200ms);
         std::string file = "11\r\n" + server.Url("/radio") + "\r\n";
         for (std::size_t i = 0; i < 9; ++i) file += (i < channels.size() ? channels[i] : "") + "\r\n";
         file += "\r\n";
@@ -149,39 +141,19 @@ TEST_F(StreamChannelTest, TheEngineTakesHlsAndDash)
 // dropped and nothing is saved.
 TEST_F(StreamChannelTest, StreamsAndPlaylistsPlayTheirSound)
 {
-    // Seven seconds of AAC in MPEG-TS, served in four parts of one file,
-    // as HLS on demand and live, and as DASH. (GStreamer's own HLS writer
-    // stops at its end only now and then.)
-    ASSERT_TRUE(
-        MakeMedia("audiotestsrc num-buffers=300 freq=660 ! audioconvert ! avenc_aac ! aacparse ! "
-                  "mpegtsmux ! filesink location=sound.ts",
-                  "sound.ts"));
-    const std::string sound = ReadBytes("sound.ts");
-    constexpr std::size_t kParts = 4, kPacket = 188;
-    const std::size_t part = sound.size() / kPacket / kParts * kPacket;
-    std::string live = "#EXTM3U\n#EXT-X-VERSION:4\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n";
-    std::string segments;
-    for (std::size_t i = 0; i < kParts; ++i) {
-        const std::size_t from = i * part, length = i + 1 < kParts ? part : sound.size() - from;
-        live += "#EXTINF:1.74,\n#EXT-X-BYTERANGE:" + std::to_string(length) + "@" + std::to_string(from) +
-                "\nsound.ts\n";
-        segments += "<SegmentURL mediaRange='" + std::to_string(from) + "-" +
-                    std::to_string(from + length - 1) + "'/>";
-    }
+    // Seven seconds of AAC in MPEG-TS, as HLS on demand and live, and as
+    // DASH.
+    const SegmentedSound sound = MakeSegmentedSound(660);
+    ASSERT_FALSE(sound.ts.empty());
     for (const char* folder : {"/vod/", "/live/", "/dash/"})
-        server.Resource(std::string(folder) + "sound.ts", "video/mp2t", sound);
-    server.Resource("/vod/index.m3u8", "audio/mpegurl", live + "#EXT-X-ENDLIST\n");
-    server.Resource("/live/index.m3u8", "application/vnd.apple.mpegurl", live);
-    server.Resource(
-        "/dash/manifest.mpd", "application/dash+xml",
-        "<?xml version='1.0'?><MPD xmlns='urn:mpeg:dash:schema:mpd:2011' type='static' "
-        "profiles='urn:mpeg:dash:profile:full:2011' mediaPresentationDuration='PT6.9S' "
-        "minBufferTime='PT1S'><Period><AdaptationSet mimeType='video/mp2t' contentType='audio'>"
-        "<Representation id='sound' bandwidth='160000' codecs='mp4a.40.2'><BaseURL>sound.ts</BaseURL>"
-        "<SegmentList timescale='100' duration='174'>" +
-            segments + "</SegmentList></Representation></AdaptationSet></Period></MPD>");
+        server.Resource(std::string(folder) + "sound.ts", "video/mp2t", sound.ts);
+    server.Resource("/vod/index.m3u8", "audio/mpegurl", sound.hls + "#EXT-X-ENDLIST\n");
+    server.Resource("/live/index.m3u8", "application/vnd.apple.mpegurl", sound.hls);
+    server.Resource("/dash/manifest.mpd", "application/dash+xml", sound.dash);
     // The radio each playlist leads to, and one that does not answer.
-    server.Trickle("/stream.mp3", "audio/mpeg", Mp3(880), {}, 200ms);
+    const std::string radio = Mp3Tone(880);
+    ASSERT_FALSE(radio.empty());
+    server.Trickle("/stream.mp3", "audio/mpeg", radio, {}, 200ms);
     server.Resource("/radio.pls", "audio/x-scpls",
                     "[playlist]\r\nNumberOfEntries=2\r\nFile1=/gone.mp3\r\nTitle1=Gone\r\nFile2=" +
                         server.Url("/stream.mp3") + "\r\nTitle2=Radio\r\nVersion=2\r\n");
