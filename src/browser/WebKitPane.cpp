@@ -217,6 +217,9 @@ void WebKitPane::Request(const UserNavigation& navigation)
     Engine& engine = EngineMadeNow();
     engine.downloads.ViewerNavigates(navigation.tuned);
     engine.recovery.ViewerNavigates();
+    // A zap shows the page left no longer than a television shows the
+    // channel before: dark until the next page (or the program's) commits.
+    if (navigation.tuned) dark_->Show();
     // The engine shows an empty page, saying nothing, for a load of the
     // program's own on a port it never connects to. A page's own navigation
     // there it refuses itself, in the frame that asks.
@@ -228,9 +231,6 @@ void WebKitPane::Request(const UserNavigation& navigation)
         ShowErrorPage(navigation.uri, forms::messages::AddressTooLong());
         return;
     }
-    // A zap shows the page left no longer than a television shows the
-    // channel before: dark until the next page commits.
-    if (navigation.tuned) dark_->Show();
     // A step back or forward may move within the page: that one is reported.
     if (navigation.kind == UserNavigation::Kind::Load)
         engine.steps.Requesting([&] { engine.guard.Request(navigation); });

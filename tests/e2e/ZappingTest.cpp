@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,7 +40,7 @@ TEST_F(ZappingTest, KeysAndArrowsLoadTheirChannelsPages)
     EXPECT_EQ(Form1->Edit1.Text(), server.Url("/ch2"));
 
     Form1->UpDown1.Step(forms::TUDBtnType::btPrev);
-    EXPECT_EQ(Form1->Edit2.Text(), "02");
+    EXPECT_EQ(Form1->Edit2.Text(), "01");
     ASSERT_TRUE(Loaded(server.Url("/ch1")));
     EXPECT_EQ(Form1->Edit1.Text(), server.Url("/ch1"));
     EXPECT_EQ(server.Requests("/ch0"), 0);
@@ -323,17 +325,24 @@ TEST_F(ZapScreenTest, AZapIsDarkAtOnceUntilTheNextPageComes)
     EXPECT_EQ(server.Requests("/slow"), 1);
 
     // A channel that answers at once shows its page, with no dark left; a
-    // channel within that page moves there and stays lit.
-    for (const char* channel : {"3", "4"}) {
-        SCOPED_TRACE(channel);
-        Press(channel);
+    // channel within that page moves there and stays lit, also by the
+    // arrow, whose second request for the address replaces its first.
+    const std::vector<std::pair<std::string, std::function<void()>>> zaps = {
+        {"key 3", [] { Press("3"); }},
+        {"key 4, within the page", [] { Press("4"); }},
+        {"arrow down", [] { Form1->UpDown1.Step(forms::TUDBtnType::btPrev); }},
+        {"arrow up, within the page", [] { Form1->UpDown1.Step(forms::TUDBtnType::btNext); }},
+    };
+    for (const auto& [what, zap] : zaps) {
+        SCOPED_TRACE(what);
+        zap();
         ASSERT_TRUE(
             PumpUntil([&] { return !webkit_web_view_is_loading(View()) && ViewUri() == Form1->Edit1.Text(); },
                       20s, "the channel on show"));
         EXPECT_TRUE(PumpUntil([&] { return !Probe().Dark() && PaneShows(Pane().Widget(), kGreen); }, 20s,
                               "the quick channel's page lit"));
     }
-    EXPECT_EQ(server.Requests("/quick"), 1);
+    EXPECT_EQ(Form1->Edit2.Text(), "04");
     EXPECT_TRUE(presenter.boxes.empty());
 }
 
