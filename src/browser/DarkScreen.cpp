@@ -1,6 +1,5 @@
 #include "browser/DarkScreen.h"
 
-#include <atk/atk.h>
 #include <gtkmm/cssprovider.h>
 
 namespace browser {
@@ -11,8 +10,6 @@ DarkScreen::DarkScreen(Gtk::Overlay& overlay)
     const auto css = Gtk::CssProvider::create();
     css->load_from_data("* { background-color: #000000; }");
     cover_.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    // Exposed for drawing's sake alone: no content, and no state of the pane.
-    atk_object_set_role(gtk_widget_get_accessible(GTK_WIDGET(cover_.gobj())), ATK_ROLE_REDUNDANT_OBJECT);
     // No expand flags: they would spread to the window's own layout.
     cover_.set_no_show_all(true);
     overlay.add_overlay(cover_);
