@@ -227,6 +227,7 @@ void HungPageGuard::Arrived()
     askAgain_.Cancel();
     takenCheck_.Cancel();
     RunInSilenceWorld(view_, kPlayHeldMedia);
+    if (arrived_) arrived_();
 }
 
 void HungPageGuard::LoadChanged(WebKitLoadEvent event)

@@ -10,8 +10,10 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace browser {
 
@@ -75,6 +77,11 @@ public:
     // The viewer has asked for a page whose load has not begun: a load that
     // ends now is an earlier one, and no longer what the viewer is shown.
     bool AwaitingOwnLoad() const { return leaving_ && !started_ && !withinPage_; }
+    // The viewer's request is on its way: from the request until its page
+    // commits, it moves within the page on show, or its load ends.
+    bool Leaving() const { return leaving_.has_value(); }
+    // Told each time a request ends so (not inside the request itself).
+    void OnArrived(std::function<void()> arrived) { arrived_ = std::move(arrived); }
 
     // How long a web process may take to answer behind a request before it
     // counts as hung.
@@ -147,6 +154,7 @@ private:
     bool carryingOut_ = false;
     bool pageShown_ = false;                // a page has committed in the current web process
     WebKitScriptDialog* dialog_ = nullptr;  // one reference, while on show
+    std::function<void()> arrived_;
     forms::OneShot restart_;
     forms::OneShot deadline_;
     forms::OneShot askAgain_;

@@ -2,6 +2,7 @@
 
 #include "browser/ContextMenuTrim.h"
 #include "browser/CrashRecovery.h"
+#include "browser/DarkScreen.h"
 #include "browser/DocumentSizeLimit.h"
 #include "browser/DownloadSaver.h"
 #include "browser/EngineContext.h"
@@ -152,6 +153,7 @@ WebKitPane::WebKitPane(forms::PixelFixed& parent, const forms::TBounds& bounds, 
                        std::shared_ptr<EngineContext> engine)
     : BrowserPane(parent, bounds, tabOrder),
       context_(std::move(engine)),
+      dark_(std::make_unique<DarkScreen>(overlay_)),  // beneath the notice
       notice_(std::make_unique<PaneNotice>(overlay_))
 {
     mapped_ = forms::Connect(overlay_.signal_map(), forms::Dispatched(this, &WebKitPane::Mapped));
@@ -171,6 +173,7 @@ WebKitPane::Engine& WebKitPane::EngineMadeNow()
     if (engine_) return *engine_;
     engine_ = std::make_unique<Engine>(*this);
     view_ = engine_->view;
+    engine_->guard.OnArrived([this] { Arrived(); });
     overlay_.add(*engine_->widget);
     engine_->widget->show();
     return *engine_;
@@ -185,6 +188,8 @@ std::string WebKitPane::Notice() const { return notice_->Text(); }
 bool WebKitPane::OptionMenuShown() const { return engine_ && engine_->options.Shown(); }
 
 bool WebKitPane::NavigationPending() const { return engine_ && engine_->guard.Pending(); }
+
+bool WebKitPane::Dark() const { return dark_->Shown(); }
 
 const Gtk::Widget* WebKitPane::OptionList() const { return engine_ ? &engine_->options.List() : nullptr; }
 
@@ -212,6 +217,9 @@ void WebKitPane::Request(const UserNavigation& navigation)
     Engine& engine = EngineMadeNow();
     engine.downloads.ViewerNavigates(navigation.tuned);
     engine.recovery.ViewerNavigates();
+    // A zap shows the page left no longer than a television shows the
+    // channel before: dark until the next page (or the program's) commits.
+    if (navigation.tuned) dark_->Show();
     // The engine shows an empty page, saying nothing, for a load of the
     // program's own on a port it never connects to. A page's own navigation
     // there it refuses itself, in the frame that asks.
@@ -228,6 +236,13 @@ void WebKitPane::Request(const UserNavigation& navigation)
         engine.steps.Requesting([&] { engine.guard.Request(navigation); });
     else
         engine.guard.Request(navigation);
+    // A script for the page on show is no request that arrives.
+    if (!engine.guard.Leaving()) Arrived();
+}
+
+void WebKitPane::Arrived()
+{
+    if (!engine_->errorPage.Requested()) dark_->Hide();
 }
 
 void WebKitPane::Mapped()
@@ -299,6 +314,7 @@ std::u16string WebKitPane::LocationURL()
 
 void WebKitPane::RaiseDownloadComplete()
 {
+    Arrived();  // a load's end, or a move within the page
     if (OnDownloadComplete) OnDownloadComplete(this);
 }
 
@@ -323,6 +339,7 @@ void WebKitPane::LoadChanged(WebKitLoadEvent event)
 {
     switch (event) {
     case WEBKIT_LOAD_COMMITTED: {
+        dark_->Hide();  // the next page, or the program's own, is on show
         // The engine's blank page shows the view's own background: dark, as
         // an empty channel is; any other page, the usual white beneath it.
         const gchar* uri = webkit_web_view_get_uri(view_);

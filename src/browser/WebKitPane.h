@@ -16,6 +16,7 @@
 
 namespace browser {
 
+class DarkScreen;
 class DownloadSaver;
 class EngineContext;
 class PaneNotice;
@@ -55,6 +56,7 @@ private:
     std::string Notice() const;
     bool OptionMenuShown() const;
     bool NavigationPending() const;
+    bool Dark() const;
     const Gtk::Widget* OptionList() const;
 
     // The engine's signals, told after every watcher's (Engine).
@@ -74,6 +76,9 @@ private:
     // handler then makes the window full screen or gives it back.
     bool EnterFullScreen() override;
     bool LeaveFullScreen() override;
+    // The tuned request is done with: the dark between channels goes, unless
+    // the program's own page is on its way in its place.
+    void Arrived();
     // Shows the program's own page for `address` in place of the engine's.
     void ShowErrorPage(const std::string& address, const std::string& reason);
     // The first time the pane is on screen, the engine's part is made at the
@@ -96,8 +101,9 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for callbacks that may outlive it
     std::shared_ptr<EngineContext> context_;                      // goes after the engine's part
 
-    // The view, with the notice laid over it.
+    // The view, with the dark between channels and the notice laid over it.
     Gtk::Overlay overlay_;
+    std::unique_ptr<DarkScreen> dark_;
     std::unique_ptr<PaneNotice> notice_;
     std::unique_ptr<Engine> engine_;
     WebKitWebView* view_ = nullptr;  // the engine's, once there

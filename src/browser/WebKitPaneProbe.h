@@ -28,6 +28,8 @@ public:
     bool OptionMenuShown() const { return pane_.OptionMenuShown(); }
     // A navigation asked for that the engine has not yet taken up.
     bool NavigationPending() const { return pane_.NavigationPending(); }
+    // Whether the dark between channels covers the view.
+    bool Dark() const { return pane_.Dark(); }
     // The drop-down list's own window (shown or not), once the engine is there.
     const Gtk::Widget* OptionList() const { return pane_.OptionList(); }
 

@@ -5,6 +5,14 @@
 #include "support/Press.h"
 
 #include "app/WebBrowser.h"
+#include "forms/GObjectPtr.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -213,6 +221,129 @@ TEST_F(QuickZapTest, TwoQuickPressesShowTheSecondInTheSameWebProcess)
         ASSERT_TRUE(Loaded(DefaultURL));
     }
     EXPECT_EQ(ended, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// What the X server shows over the pane, as a screenshot would: the colours
+// at a grid of points inside it, away from its edges.
+std::vector<std::array<guint8, 3>> ScreenOverPane(Gtk::Widget& pane)
+{
+    std::vector<std::array<guint8, 3>> colours;
+    GdkWindow* window = pane.get_window() ? pane.get_window()->gobj() : nullptr;
+    if (!window) return colours;
+    int x = 0;
+    int y = 0;
+    gdk_window_get_origin(window, &x, &y);
+    const Gtk::Allocation area = pane.get_allocation();
+    if (!pane.get_has_window()) {
+        x += area.get_x();
+        y += area.get_y();
+    }
+    const forms::GObjectPtr<GdkPixbuf> shot(
+        gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, area.get_width(), area.get_height()));
+    if (!shot) return colours;
+    const guint8* pixels = gdk_pixbuf_get_pixels(shot.get());
+    const int stride = gdk_pixbuf_get_rowstride(shot.get());
+    const int channels = gdk_pixbuf_get_n_channels(shot.get());
+    for (int row = 1; row < 5; ++row)
+        for (int column = 1; column < 5; ++column) {
+            const guint8* at =
+                pixels + row * area.get_height() / 5 * stride + column * area.get_width() / 5 * channels;
+            colours.push_back({at[0], at[1], at[2]});
+        }
+    return colours;
+}
+
+// Every point of the pane shows `colour`.
+bool PaneShows(Gtk::Widget& pane, std::array<guint8, 3> colour)
+{
+    const auto colours = ScreenOverPane(pane);
+    return !colours.empty() && std::all_of(colours.begin(), colours.end(), [&](const auto& seen) {
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(seen[i] - colour[i]) > 16) return false;
+        return true;
+    });
+}
+
+constexpr std::array<guint8, 3> kBlack{0, 0, 0};
+constexpr std::array<guint8, 3> kYellow{255, 255, 0};
+constexpr std::array<guint8, 3> kBlue{0, 128, 255};
+constexpr std::array<guint8, 3> kGreen{0, 192, 0};
+
+std::string Filled(const char* colour)
+{
+    return std::string("<title>") + colour + "</title><body style='background:" + colour + "; margin:0'>";
+}
+
+// Channel 01 is bright, 02 a blue page whose server takes its time, 03 a
+// green page that answers at once, and 04 a place within 03's page (00 is
+// the start page's, on show first).
+class ZapScreenTest : public ZappingTest {
+protected:
+    static constexpr auto kSlowAnswer = 6s;
+
+    void SetUp() override
+    {
+        server.Page("/bright", Filled("#ffff00"));
+        server.Page("/slow", Filled("#0080ff"));
+        server.Delay("/slow", kSlowAnswer);
+        server.Page("/quick",
+                    Filled("#00c000") + "<div id='part' style='margin-top:3000px; height:10px'></div>");
+        WriteBytes("urls.txt", "5\r\n" + DefaultURL + "\r\n" + server.Url("/bright") + "\r\n" +
+                                   server.Url("/slow") + "\r\n" + server.Url("/quick") + "\r\n" +
+                                   server.Url("/quick#part") + "\r\n");
+        Start();
+        Form1->Show();
+        ASSERT_TRUE(Loaded(DefaultURL));
+    }
+
+    bool Shows(std::array<guint8, 3> colour, const std::string& what, std::chrono::milliseconds within = 20s)
+    {
+        return PumpUntil([&] { return PaneShows(Pane().Widget(), colour); }, within, what);
+    }
+};
+
+TEST_F(ZapScreenTest, AZapIsDarkAtOnceUntilTheNextPageComes)
+{
+    Press("1");
+    ASSERT_TRUE(Loaded(server.Url("/bright")));
+    ASSERT_TRUE(Shows(kYellow, "the bright page on screen"));
+
+    // The slow channel's server holds its answer: the page left is gone
+    // from the screen long before the answer.
+    const auto pressed = std::chrono::steady_clock::now();
+    Press("2");
+    ASSERT_TRUE(Shows(kBlack, "the pane dark", kSlowAnswer / 2));
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, kSlowAnswer);
+    EXPECT_EQ(Form1->Edit2.Text(), "02");
+    ASSERT_TRUE(Loaded(server.Url("/slow")));
+    EXPECT_TRUE(Shows(kBlue, "the slow channel's page"));
+    EXPECT_FALSE(Probe().Dark());
+    EXPECT_EQ(server.Requests("/slow"), 1);
+
+    // A channel that answers at once shows its page, with no dark left; a
+    // channel within that page moves there and stays lit, also by the
+    // arrow, whose second request for the address replaces its first.
+    const std::vector<std::pair<std::string, std::function<void()>>> zaps = {
+        {"key 3", [] { Press("3"); }},
+        {"key 4, within the page", [] { Press("4"); }},
+        {"arrow down", [] { Form1->UpDown1.Step(forms::TUDBtnType::btPrev); }},
+        {"arrow up, within the page", [] { Form1->UpDown1.Step(forms::TUDBtnType::btNext); }},
+    };
+    for (const auto& [what, zap] : zaps) {
+        SCOPED_TRACE(what);
+        zap();
+        ASSERT_TRUE(
+            PumpUntil([&] { return !webkit_web_view_is_loading(View()) && ViewUri() == Form1->Edit1.Text(); },
+                      20s, "the channel on show"));
+        EXPECT_TRUE(PumpUntil([&] { return !Probe().Dark() && PaneShows(Pane().Widget(), kGreen); }, 20s,
+                              "the quick channel's page lit"));
+    }
+    EXPECT_EQ(Form1->Edit2.Text(), "04");
+    EXPECT_TRUE(presenter.boxes.empty());
 }
 
 }  // namespace
