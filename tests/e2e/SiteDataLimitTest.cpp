@@ -152,18 +152,15 @@ TEST_F(SiteDataLimitTest, APageFillingStorageLeavesTheReserveFreeAndARegistratio
 
 TEST_F(SiteDataLimitTest, WhenTheDiskFillsFromElsewhereWhatTheWebStoredGoesFirst)
 {
-    // Another program fills the disk until 1 MiB is left, far below the
-    // reserve. (At the last byte the engine cannot clear a database either:
-    // it has no room left to write its own steps.)
-    constexpr unsigned long long kLeft = 1u << 20;
+    // Another program fills the disk to its last byte.
     {
         std::ofstream fill(seen + "/other", std::ios::binary);
         const std::string block(1 << 16, 'x');
-        while (Disk().free > kLeft + block.size() && fill.write(block.data(), block.size())) fill.flush();
+        while (fill.write(block.data(), block.size())) fill.flush();
     }
-    ASSERT_LT(Disk().free, kLeft + (1u << 17));
+    ASSERT_LT(Disk().free, 1u << 16);
     // The page's 8 MiB go, and the program's files have room again.
-    EXPECT_TRUE(PumpUntil([&] { return Disk().free >= kLeft + (4u << 20); }, 20s, "the web's data to go"));
+    EXPECT_TRUE(PumpUntil([&] { return Disk().free >= 4u << 20; }, 20s, "the web's data to go"));
     ExpectARegistrationIsKept();
 }
 
