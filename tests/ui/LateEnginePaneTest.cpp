@@ -193,15 +193,28 @@ TEST_P(RegisterWithoutEngineTest, StoresNothingAndSaysSo)
     // Channel 5 accepted in the dialog; then a dialog cancelled, which must
     // not store the number the failed command took.
     for (const bool accept : {true, false}) {
-        Glib::signal_idle().connect_once([accept] {
-            if (accept) {
-                Regist->Edit1.SetText("5");
-                Regist->Button2.Click();
-            } else {
-                Regist->Button1.Click();
-            }
-        });
+        // At the default priority, so that no redraw or idle work of the
+        // window's can hold it back while the dialog waits; a dialog still
+        // open after 20 s fails the test and is closed, so the command ends.
+        Glib::signal_timeout().connect_once(
+            [accept] {
+                if (accept) {
+                    Regist->Edit1.SetText("5");
+                    Regist->Button2.Click();
+                } else {
+                    Regist->Button1.Click();
+                }
+            },
+            0);
+        sigc::connection deadline = Glib::signal_timeout().connect(
+            [] {
+                ADD_FAILURE() << "the register dialog was still open after 20 s";
+                Regist->Close();
+                return false;
+            },
+            20000);
         Form1->Button4.Click();
+        deadline.disconnect();
         ASSERT_FALSE(Regist->Visible());
     }
     ASSERT_EQ(presenter.boxes.size(), 1u);
